@@ -1,0 +1,20 @@
+# Every address and key that the program fixes is a cache variable; the defaults point at the demo site
+# in demo/, served on 127.0.0.1, so a fresh build runs with no outside network.
+set(CLT_DEMO_PORT 18650 CACHE STRING "Port of the local demo site")
+set(_site "http://127.0.0.1:${CLT_DEMO_PORT}")
+
+set(CLT_INFO_PAGE_URL "${_site}/info.txt" CACHE STRING "Remote info page (stored enciphered)")
+set(CLT_INFO_ADDRESS_KEY "qq2718281828" CACHE STRING "Key of the info-page address cipher: qq and ten digits")
+set(CLT_LINK_NEWS_URL "${_site}/news.txt" CACHE STRING "Link bar and news page")
+set(CLT_UPDATE_PAGE_URL "${_site}/update.txt" CACHE STRING "Update page")
+set(CLT_MUSIC_PAGE_URL "${_site}/default.html" CACHE STRING "Online music page")
+set(CLT_FILE_HOST_URL "${_site}" CACHE STRING "File host serving /file-ID.html and /down-ID.html")
+set(CLT_PRODUCT_SITE_URL "${_site}/" CACHE STRING "Product site")
+set(CLT_VISIT_COUNTER_URL "${_site}/counter.html" CACHE STRING "Visit counter page")
+set(CLT_CONNECTIVITY_TEST_URL "${_site}/connect.txt" CACHE STRING "Page read by the connectivity test")
+set(CLT_SHARE_SINA_APPKEY "2992571369" CACHE STRING "App key sent to the Sina Weibo share page")
+set(CLT_SHARE_TENCENT_APPKEY "801099517" CACHE STRING "App key sent to the Tencent Weibo share page")
+set(CLT_UPDATE_PUBLIC_KEY "" CACHE STRING "Hex Ed25519 public key that signs downloaded builds")
+set(CLT_ZIP_MAX_ENTRIES 20000 CACHE STRING "Most entries a resource pack may hold")
+set(CLT_ZIP_MAX_TOTAL_BYTES 1073741824 CACHE STRING "Most bytes a resource pack may unpack to")
+set(CLT_HTTP_MAX_BODY_BYTES 268435456 CACHE STRING "Largest body the whole-file reader keeps")

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program, serves the demo site on 127.0.0.1 and starts the program
+# against it. Without a display it runs on a virtual one (Xvfb).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset default
+cmake --build --preset default -j"$(nproc)"
+build/demo/demo_server build/demo/site &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  xvfb-run -a -s "-screen 0 1280x800x24" build/澄岚工具箱
+else
+  build/澄岚工具箱
+fi
