@@ -40,7 +40,9 @@ std::string Convert(std::string_view in, const char* to, const char* from, const
     return out;
 }
 
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 } // namespace
 
@@ -51,7 +53,9 @@ std::string ToText(std::string_view gbkBytes) {
     return Convert(gbkBytes, "UTF-8", "CP936", "\xEF\xBF\xBD", 1);
 }
 
-Bytes ToGbk(std::string_view text) { return Convert(text, "CP936", "UTF-8", "?", 1); }
+Bytes ToGbk(std::string_view text) {
+    return Convert(text, "CP936", "UTF-8", "?", 1);
+}
 
 bool IsCharStart(std::string_view text, size_t pos) {
     return pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
@@ -121,7 +125,9 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 }
 
 namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 } // namespace
 
 std::string TrimLeft(std::string_view text) {
@@ -138,7 +144,9 @@ std::string TrimRight(std::string_view text) {
     return std::string(text.substr(0, n));
 }
 
-std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+std::string Trim(std::string_view text) {
+    return TrimLeft(TrimRight(text));
+}
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     if (from.empty())

@@ -19,8 +19,8 @@ TEST(Text, FindTextOnlyMatchesAtCharacterStarts) {
         bool ignoreCase;
         int expected;
     } cases[] = {
-        {"告", 1, false, 4}, {"告", 5, false, 8}, {"a", 1, false, -1}, {"a", 1, true, 7},
-        {"\x85\xAC", 1, false, -1}, {"", 1, false, -1}, {"告", 99, false, -1}, {"公", -3, false, 1},
+        {"告", 1, false, 4},        {"告", 5, false, 8}, {"a", 1, false, -1},   {"a", 1, true, 7},
+        {"\x85\xAC", 1, false, -1}, {"", 1, false, -1},  {"告", 99, false, -1}, {"公", -3, false, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindText(text, c.needle, c.start, c.ignoreCase), c.expected) << c.needle << " @" << c.start;

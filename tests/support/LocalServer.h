@@ -8,7 +8,7 @@
 // A real HTTP server on 127.0.0.1 with an ephemeral port, running on its own thread for one test.
 // Register handlers on server() before calling start().
 class LocalServer {
-public:
+  public:
     LocalServer();
     ~LocalServer();
     httplib::Server& server() { return *server_; }
@@ -17,7 +17,7 @@ public:
     // "http://127.0.0.1:PORT" followed by `path`.
     std::string url(const std::string& path = "/") const;
 
-private:
+  private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

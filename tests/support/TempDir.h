@@ -4,12 +4,12 @@
 
 // A temporary folder that is removed with everything in it when the test ends.
 class TempDir {
-public:
+  public:
     TempDir() { dir_.setAutoRemove(true); }
     // The folder with a trailing "/".
     std::string path() const { return dir_.path().toStdString() + "/"; }
     std::string file(const std::string& name) const { return path() + name; }
 
-private:
+  private:
     QTemporaryDir dir_;
 };

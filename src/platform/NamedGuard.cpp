@@ -1,0 +1,35 @@
+#include "platform/NamedGuard.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string NamedGuardPath(const std::string& name) {
+    std::string folder;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        struct stat st {};
+        if (::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
+            folder = runtime;
+    }
+    if (folder.empty())
+        folder = "/tmp";
+    std::string safe;
+    for (char c : name)
+        safe += (c == '/' || c == '\0') ? '_' : c;
+    return folder + "/.澄岚工具箱-" + std::to_string(::getuid()) + "-" + safe + ".lock";
+}
+
+GuardResult TakeNamedGuard(const std::string& name) {
+    const std::string path = NamedGuardPath(name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return GuardResult::Unavailable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return GuardResult::Taken; // fd stays open: the lock lives as long as the process
+    int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK ? GuardResult::HeldElsewhere : GuardResult::Unavailable;
+}

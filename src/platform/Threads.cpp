@@ -1,0 +1,29 @@
+#include "platform/Threads.h"
+
+#include <thread>
+
+void StartThread(std::function<void()> routine) {
+    std::thread(std::move(routine)).detach();
+}
+
+bool IsWindowThread() {
+    auto* app = QCoreApplication::instance();
+    return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+void OnWindowThread(std::function<void()> fn) {
+    if (IsWindowThread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+}
+
+void OnWindowThread(QObject* context, std::function<void()> fn) {
+    if (IsWindowThread()) {
+        if (context)
+            fn();
+        return;
+    }
+    QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+}

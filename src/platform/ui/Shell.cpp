@@ -1,0 +1,90 @@
+#include "platform/ui/Shell.h"
+
+#include "platform/Text.h"
+#include "platform/Threads.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QUrl>
+
+#include <mutex>
+
+namespace {
+std::mutex hooksMutex;
+std::function<bool(const std::string&)> urlOpener;
+std::function<bool(const std::string&)> programRunner;
+} // namespace
+
+void SetUrlOpener(std::function<bool(const std::string&)> opener) {
+    std::lock_guard lock(hooksMutex);
+    urlOpener = std::move(opener);
+}
+
+void SetProgramRunner(std::function<bool(const std::string&)> runner) {
+    std::lock_guard lock(hooksMutex);
+    programRunner = std::move(runner);
+}
+
+std::string NormaliseWebAddress(const std::string& address) {
+    const std::string trimmed = Trim(address);
+    if (trimmed.empty())
+        return {};
+    std::string candidate = trimmed;
+    if (trimmed.find("://") == std::string::npos) {
+        // A bare host name, optionally with a path; anything that looks like a local path or another
+        // scheme ("mailto:", "C:\\x", "/usr/bin") is refused.
+        if (trimmed.front() == '/' || trimmed.front() == '.' || trimmed.front() == '\\' ||
+            trimmed.find(':') < trimmed.find('/') || trimmed.find('\\') != std::string::npos)
+            return {};
+        candidate = "http://" + trimmed;
+    }
+    QUrl url(QString::fromStdString(candidate), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
+        return {};
+    return candidate;
+}
+
+bool OpenUrl(const std::string& address) {
+    const std::string url = NormaliseWebAddress(address);
+    if (url.empty())
+        return false;
+    std::function<bool(const std::string&)> opener;
+    {
+        std::lock_guard lock(hooksMutex);
+        opener = urlOpener;
+    }
+    if (opener)
+        return opener(url);
+    return OnWindowThreadAndWait(
+        [&] { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode)); });
+}
+
+bool RunProgram(const std::string& path) {
+    std::function<bool(const std::string&)> runner;
+    {
+        std::lock_guard lock(hooksMutex);
+        runner = programRunner;
+    }
+    if (runner)
+        return runner(path);
+    return QProcess::startDetached(QString::fromStdString(path), {});
+}
+
+void SetClipboardText(const std::string& text) {
+    OnWindowThreadAndWait([&] { QGuiApplication::clipboard()->setText(QString::fromStdString(text)); });
+}
+
+std::string ClipboardText() {
+    return OnWindowThreadAndWait([] { return QGuiApplication::clipboard()->text().toStdString(); });
+}
+
+int MouseX() {
+    return QCursor::pos().x();
+}
+int MouseY() {
+    return QCursor::pos().y();
+}
