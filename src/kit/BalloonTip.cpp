@@ -1,0 +1,149 @@
+#include "kit/BalloonTip.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+constexpr int TailHeight = 10;
+constexpr int TailHalfWidth = 8;
+constexpr int TailInset = 22; // distance of the tail tip from the popup's nearer side edge
+constexpr int Radius = 7;
+constexpr int MaxTextWidth = 320;
+
+// The popup window: a rounded box with a tail on its top or bottom edge.
+class BalloonPopup : public QWidget {
+  public:
+    explicit BalloonPopup(QWidget* owner)
+        : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+        setObjectName(QStringLiteral("balloonPopup"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        auto* row = new QHBoxLayout(this);
+        row->setSpacing(8);
+        icon_ = new QLabel(this);
+        icon_->setObjectName(QStringLiteral("balloonIcon"));
+        text_ = new QLabel(this);
+        text_->setObjectName(QStringLiteral("balloonText"));
+        text_->setWordWrap(true);
+        text_->setTextFormat(Qt::PlainText);
+        text_->setStyleSheet(QStringLiteral("color: #1f2d3d;"));
+        row->addWidget(icon_, 0, Qt::AlignTop);
+        row->addWidget(text_, 1);
+    }
+
+    void setContent(const QString& text, const QPixmap& icon) {
+        text_->setText(text);
+        const int natural = text_->fontMetrics().horizontalAdvance(text);
+        text_->setFixedWidth(std::min(natural + 2, MaxTextWidth));
+        icon_->setPixmap(icon);
+        icon_->setVisible(!icon.isNull());
+    }
+
+    // Tail on the top edge (balloon below the point) or the bottom edge; tailX in popup coordinates.
+    void setTail(bool onTop, int tailX) {
+        tailOnTop_ = onTop;
+        tailX_ = tailX;
+        layout()->setContentsMargins(12, 8 + (onTop ? TailHeight : 0), 12, 8 + (onTop ? 0 : TailHeight));
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF body = QRectF(rect()).adjusted(0.5, tailOnTop_ ? TailHeight + 0.5 : 0.5, -0.5,
+                                                    tailOnTop_ ? -0.5 : -TailHeight - 0.5);
+        QPainterPath path;
+        path.addRoundedRect(body, Radius, Radius);
+        QPainterPath tail;
+        const qreal edge = tailOnTop_ ? body.top() + 1 : body.bottom() - 1;
+        const qreal tip = tailOnTop_ ? 0.5 : height() - 0.5;
+        tail.moveTo(tailX_ - TailHalfWidth, edge);
+        tail.lineTo(tailX_ + 0.5, tip);
+        tail.lineTo(tailX_ + TailHalfWidth, edge);
+        tail.closeSubpath();
+        path = path.united(tail);
+        painter.setPen(QPen(QColor(118, 118, 118), 1));
+        painter.setBrush(QColor(255, 255, 225));
+        painter.drawPath(path);
+    }
+    void mousePressEvent(QMouseEvent*) override { hide(); }
+
+  private:
+    QLabel* icon_ = nullptr;
+    QLabel* text_ = nullptr;
+    bool tailOnTop_ = true;
+    int tailX_ = TailInset;
+};
+
+QPixmap IconFor(int icon) {
+    if (icon < 0)
+        return {};
+    QStyle::StandardPixmap kind = QStyle::SP_MessageBoxInformation;
+    if (icon == 1)
+        kind = QStyle::SP_MessageBoxWarning;
+    else if (icon == 2)
+        kind = QStyle::SP_MessageBoxCritical;
+    return QApplication::style()->standardIcon(kind).pixmap(20, 20);
+}
+} // namespace
+
+BalloonTip::BalloonTip(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    closeTimer_.setSingleShot(true);
+    connect(&closeTimer_, &QTimer::timeout, this, &BalloonTip::closeBalloon);
+    hide();
+}
+
+BalloonTip::~BalloonTip() {
+    delete popup_.data();
+}
+
+void BalloonTip::ShowBalloon(int x, int y, const std::string& text, int icon, bool autoClose) {
+    closeTimer_.stop();
+    lastText_ = text;
+    lastPoint_ = QPoint(x, y);
+    if (!popup_)
+        popup_ = new BalloonPopup(this);
+    auto* popup = static_cast<BalloonPopup*>(popup_.data());
+    popup->hide();
+    popup->setContent(QString::fromStdString(text), IconFor(icon));
+    popup->setTail(true, TailInset);
+    popup->adjustSize();
+    const QSize size = popup->size();
+
+    // Below and to the right of the point by default; flipped where the screen ends.
+    const QScreen* screen = QGuiApplication::screenAt(lastPoint_);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area =
+        screen ? screen->availableGeometry() : QRect(lastPoint_ - QPoint(2000, 2000), QSize(4000, 4000));
+    const bool onTop = y + size.height() <= area.bottom() + 1 || y - size.height() < area.top();
+    int left = x - TailInset;
+    if (left + size.width() > area.right() + 1)
+        left = x - size.width() + TailInset;
+    left = std::max(area.left(), std::min(left, area.right() + 1 - size.width()));
+    const int tailX = std::clamp(x - left, TailHalfWidth + Radius, size.width() - TailHalfWidth - Radius);
+    popup->setTail(onTop, tailX);
+    popup->move(left, onTop ? y : y - size.height());
+    popup->show();
+    popup->raise();
+    if (autoClose)
+        closeTimer_.start(AutoCloseMs);
+}
+
+void BalloonTip::closeBalloon() {
+    closeTimer_.stop();
+    if (popup_)
+        popup_->hide();
+}
+
+bool BalloonTip::isBalloonShown() const {
+    return popup_ && popup_->isVisible();
+}

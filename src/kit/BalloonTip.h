@@ -1,0 +1,37 @@
+#pragma once
+// The balloon-tip control: invisible in its window, it shows a frameless rounded popup whose tail
+// points at a screen point. A new balloon replaces the previous one.
+#include <QPoint>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+
+class QLabel;
+
+class BalloonTip : public QWidget {
+    Q_OBJECT
+  public:
+    explicit BalloonTip(QWidget* parent = nullptr);
+    ~BalloonTip() override;
+
+    // (x, y) in screen coordinates; icon -1 shows no icon (0 information, 1 warning, 2 error);
+    // autoClose closes the balloon after about three seconds.
+    void ShowBalloon(int x, int y, const std::string& text, int icon, bool autoClose);
+    void closeBalloon();
+
+    std::string lastText() const { return lastText_; }
+    QPoint lastPoint() const { return lastPoint_; }
+    bool isBalloonShown() const;
+    // The popup window (objectName "balloonPopup"), null before the first balloon.
+    QWidget* popup() const { return popup_; }
+
+    static constexpr int AutoCloseMs = 3000;
+
+  private:
+    QPointer<QWidget> popup_;
+    QTimer closeTimer_;
+    std::string lastText_;
+    QPoint lastPoint_;
+};

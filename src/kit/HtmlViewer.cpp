@@ -1,0 +1,44 @@
+#include "kit/HtmlViewer.h"
+
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace {
+// Remote pages decide what is played here, so local files and script or data addresses stay out.
+bool IsAllowedAddress(const QUrl& url) {
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    return scheme == QLatin1String("about") &&
+           url.path().compare(QLatin1String("blank"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+HtmlViewer::HtmlViewer(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+bool HtmlViewer::setAddress(const std::string& address) {
+    const QString text =
+        address.empty() ? QStringLiteral("about:blank") : QString::fromStdString(address).trimmed();
+    const QUrl url(text, QUrl::StrictMode);
+    if (!IsAllowedAddress(url))
+        return false;
+    if (!view_) {
+        view_ = new QWebEngineView(this);
+        layout()->addWidget(view_);
+    }
+    view_->setUrl(url);
+    return true;
+}
+
+std::string HtmlViewer::address() const {
+    if (!view_)
+        return {};
+    return view_->url().toString().toStdString();
+}

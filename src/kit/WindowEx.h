@@ -1,0 +1,50 @@
+#pragma once
+// The skinned frame of a top-level window: it fills the window, paints the skin picture (or a neutral
+// gradient), the title and three caption buttons (1 skin, 2 minimise, 3 close), and lets the user drag
+// the window by any free spot. Controls placed on it draw over it.
+#include "platform/Text.h"
+
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+class WindowEx : public QWidget {
+    Q_OBJECT
+  public:
+    explicit WindowEx(QWidget* parent = nullptr);
+
+    void setBackgroundPicture(const Bytes& picture);
+    Bytes backgroundPicture() const { return backgroundBytes_; }
+    // Also becomes the top-level window's title.
+    void setTitleText(const std::string& text);
+    std::string titleText() const { return title_.toStdString(); }
+    void setTitleTextColour(unsigned rgb);
+    unsigned titleTextColour() const { return titleColour_; }
+
+    // 1-based: 1 skin, 2 minimise, 3 close. An empty rectangle for any other index.
+    QRect captionButtonRect(int index) const;
+
+  signals:
+    // Emitted for every caption button; afterwards 2 minimises and 3 closes the window.
+    void ControlButtonClicked(int index);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    int buttonAt(const QPoint& pos) const;
+    void paintCaptionButton(QPainter& painter, int index) const;
+
+    Bytes backgroundBytes_;
+    QPixmap background_;
+    QString title_;
+    unsigned titleColour_ = 0xFFFFFF;
+    int hoverButton_ = 0;
+    int pressedButton_ = 0;
+    bool dragging_ = false;
+    QPoint dragOffset_; // pointer's global position minus the window's position at the press
+};
