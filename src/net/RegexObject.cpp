@@ -1,0 +1,260 @@
+#include "net/RegexObject.h"
+
+#include "platform/Text.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <algorithm>
+#include <vector>
+
+struct RegexInstance {
+    std::string pattern;
+    bool accepted = false; // the engine compiled the pattern
+};
+
+// Offsets of every match into the subject: per match, (groupCount + 1) start/end pairs, group 0 first;
+// PCRE2_UNSET marks a group that took no part.
+struct RegexMatchSet {
+    std::shared_ptr<const std::string> subject;
+    int groupCount = 0;
+    std::vector<PCRE2_SIZE> offsets;
+
+    int count() const { return static_cast<int>(offsets.size() / pairsPerMatch()); }
+    size_t pairsPerMatch() const { return 2 * (static_cast<size_t>(groupCount) + 1); }
+    // Match k (0-based), group g (0 = whole match); "" when unset.
+    std::string text(int k, int g) const {
+        const PCRE2_SIZE* pair = &offsets[k * pairsPerMatch() + 2 * g];
+        if (pair[0] == PCRE2_UNSET || pair[1] < pair[0])
+            return {};
+        return subject->substr(pair[0], pair[1] - pair[0]);
+    }
+};
+
+namespace {
+
+// Lowers the heap a single run may take, so a pathological pattern over a large page fails instead of
+// exhausting memory. The backtracking step limit keeps PCRE2's default.
+constexpr uint32_t kHeapLimitKiB = 64 * 1024;
+
+template <typename T, void (*Free)(T*)> struct PcreDeleter {
+    void operator()(T* p) const { Free(p); }
+};
+using CompileContext =
+    std::unique_ptr<pcre2_compile_context, PcreDeleter<pcre2_compile_context, pcre2_compile_context_free>>;
+using Code = std::unique_ptr<pcre2_code, PcreDeleter<pcre2_code, pcre2_code_free>>;
+using MatchData = std::unique_ptr<pcre2_match_data, PcreDeleter<pcre2_match_data, pcre2_match_data_free>>;
+using MatchContext =
+    std::unique_ptr<pcre2_match_context, PcreDeleter<pcre2_match_context, pcre2_match_context_free>>;
+
+Code Compile(const std::string& pattern, bool ignoreCase, bool multiline) {
+    CompileContext context(pcre2_compile_context_create(nullptr));
+    if (!context)
+        return nullptr;
+    // Only a line feed ends a line: "." matches a carriage return, "$" stands before "\n".
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
+    pcre2_set_compile_extra_options(context.get(), PCRE2_EXTRA_ALT_BSUX);
+    uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
+                       PCRE2_ALLOW_EMPTY_CLASS | PCRE2_NEVER_BACKSLASH_C;
+    if (ignoreCase)
+        options |= PCRE2_CASELESS;
+    // Without multiline "$" is the very end, as in the scripting engine, not also before a last "\n".
+    options |= multiline ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error,
+                              &errorOffset, context.get()));
+}
+
+// Past one whole UTF-8 character (or one stray byte of an invalid sequence).
+size_t NextCharacter(const std::string& text, size_t pos) {
+    ++pos;
+    while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80)
+        ++pos;
+    return pos;
+}
+
+// Every non-overlapping match from left to right (only the first without `global`). An empty match moves the
+// next search one character on, so it can neither repeat nor be followed by a match that starts inside it.
+std::shared_ptr<const RegexMatchSet> Execute(const pcre2_code* code,
+                                             std::shared_ptr<const std::string> subject, bool global) {
+    uint32_t captures = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
+    MatchData data(pcre2_match_data_create_from_pattern(code, nullptr));
+    MatchContext context(pcre2_match_context_create(nullptr));
+    if (!data || !context)
+        return nullptr;
+    pcre2_set_heap_limit(context.get(), kHeapLimitKiB);
+
+    auto set = std::make_shared<RegexMatchSet>();
+    set->subject = subject;
+    set->groupCount = static_cast<int>(captures);
+    const std::string& text = *subject;
+    const auto* units = reinterpret_cast<PCRE2_SPTR>(text.data());
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+    size_t start = 0;
+    while (start <= text.size()) {
+        int rc = pcre2_match(code, units, text.size(), start, 0, data.get(), context.get());
+        if (rc == PCRE2_ERROR_NOMATCH)
+            break;
+        if (rc <= 0)
+            return nullptr; // limits exceeded or an engine error: no collection, as a failed run
+        for (uint32_t g = 0; g <= captures; ++g) {
+            const bool isSet = static_cast<int>(g) < rc;
+            set->offsets.push_back(isSet ? ovector[2 * g] : PCRE2_UNSET);
+            set->offsets.push_back(isSet ? ovector[2 * g + 1] : PCRE2_UNSET);
+        }
+        if (!global)
+            break;
+        size_t next = ovector[1];
+        if (next <= ovector[0] || next <= start) {
+            if (next >= text.size())
+                break;
+            next = NextCharacter(text, std::max(next, start));
+        }
+        start = next;
+    }
+    return set;
+}
+
+// Appends group `digits` of the replacement syntax ($n or $nn) when it names a group; returns the characters
+// used after the "$", 0 when it names none.
+size_t AppendGroupReference(std::string& out, std::string_view rest, const RegexMatchSet& set, int k) {
+    auto digit = [&](size_t i) {
+        return i < rest.size() && rest[i] >= '0' && rest[i] <= '9' ? rest[i] - '0' : -1;
+    };
+    int first = digit(0);
+    int second = digit(1);
+    if (first < 0)
+        return 0;
+    if (second >= 0) {
+        int two = first * 10 + second;
+        if (two >= 1 && two <= set.groupCount) {
+            out += set.text(k, two);
+            return 2;
+        }
+    }
+    if (first >= 1 && first <= set.groupCount) {
+        out += set.text(k, first);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+const RegexOperations RegexOperationTable = {
+    RegexDestroy, RegexCopy,       RegexCreate,    RegexNoOp,         RegexPattern,
+    RegexReplace, RegexMatchCount, RegexMatchText, RegexSubmatchText, RegexSubmatchCount,
+};
+
+void RegexInitialise(RegexObject&) {}
+
+void RegexRelease(RegexObject& object) {
+    object.regExp_.reset();
+    object.matches_.reset();
+    object.subject_ = std::make_shared<const std::string>();
+}
+
+void RegexDestroy(RegexObject& object) {
+    RegexRelease(object);
+}
+
+RegexObject RegexCopy(const RegexObject& object) {
+    return object;
+}
+
+bool RegexCreate(RegexObject& object, std::string_view pattern, std::string_view subject,
+                 std::optional<bool> caseSensitive, std::optional<bool> multiline, std::optional<bool> global,
+                 std::optional<bool> quotePlaceholder) {
+    const bool ignoreCase = !caseSensitive.value_or(false);
+    const bool isMultiline = multiline.value_or(true);
+    const bool isGlobal = global.value_or(true);
+
+    object.regExp_.reset();
+    object.matches_.reset();
+
+    auto instance = std::make_shared<RegexInstance>();
+    instance->pattern =
+        quotePlaceholder.value_or(false) ? ReplaceAll(pattern, "#引号", "\"") : std::string(pattern);
+    Code code = Compile(instance->pattern, ignoreCase, isMultiline);
+    instance->accepted = code != nullptr;
+    object.regExp_ = instance;
+
+    auto text = std::make_shared<const std::string>(subject);
+    if (code)
+        object.matches_ = Execute(code.get(), text, isGlobal);
+    object.subject_ = std::move(text);
+    return object.matches_ != nullptr;
+}
+
+void RegexNoOp(RegexObject&) {}
+
+std::string RegexPattern(const RegexObject& object) {
+    return object.regExp_ ? object.regExp_->pattern : std::string();
+}
+
+// The subject has not changed since the run, so its stored matches are exactly those a new run would find.
+std::string RegexReplace(const RegexObject& object, std::string_view replacement) {
+    if (!object.regExp_ || !object.regExp_->accepted || !object.matches_)
+        return {};
+    const RegexMatchSet& set = *object.matches_;
+    const std::string& subject = *set.subject;
+    std::string out;
+    size_t copied = 0;
+    for (int k = 0; k < set.count(); ++k) {
+        const PCRE2_SIZE* whole = &set.offsets[k * set.pairsPerMatch()];
+        const size_t begin = std::max<size_t>(whole[0], copied);
+        const size_t end = std::max<size_t>(whole[1], begin);
+        out.append(subject, copied, begin - copied);
+        for (size_t i = 0; i < replacement.size(); ++i) {
+            char c = replacement[i];
+            if (c != '$' || i + 1 == replacement.size()) {
+                out += c;
+                continue;
+            }
+            char next = replacement[i + 1];
+            if (next == '$') {
+                out += '$';
+                ++i;
+            } else if (next == '&') {
+                out.append(subject, begin, end - begin);
+                ++i;
+            } else if (next == '`') {
+                out.append(subject, 0, begin);
+                ++i;
+            } else if (next == '\'') {
+                out.append(subject, end, std::string::npos);
+                ++i;
+            } else {
+                size_t used = AppendGroupReference(out, replacement.substr(i + 1), set, k);
+                if (used == 0)
+                    out += '$';
+                i += used;
+            }
+        }
+        copied = end;
+    }
+    out.append(subject, copied, std::string::npos);
+    return out;
+}
+
+int RegexMatchCount(const RegexObject& object) {
+    return object.matches_ ? object.matches_->count() : 0;
+}
+
+std::string RegexMatchText(const RegexObject& object, int k) {
+    if (!object.matches_ || k < 1 || k > object.matches_->count())
+        return {};
+    return object.matches_->text(k - 1, 0);
+}
+
+std::string RegexSubmatchText(const RegexObject& object, int k, int g) {
+    if (!object.matches_ || k < 1 || k > object.matches_->count() || g < 1 || g > object.matches_->groupCount)
+        return {};
+    return object.matches_->text(k - 1, g);
+}
+
+int RegexSubmatchCount(const RegexObject& object) {
+    return object.matches_ && object.matches_->count() > 0 ? object.matches_->groupCount : 0;
+}
