@@ -1,0 +1,377 @@
+#include "platform/ZipExtract.h"
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unzip.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr unsigned long kUtf8NameFlag = 1u << 11;
+constexpr unsigned long kEncryptedFlag = 1u << 0;
+constexpr unsigned long kDosDirectoryAttribute = 0x10;
+constexpr size_t kBufferSize = 1 << 16;
+
+struct UnzCloser {
+    void operator()(void* zip) const { unzClose(zip); }
+};
+using UnzHandle = std::unique_ptr<void, UnzCloser>;
+
+class UniqueFd {
+  public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
+    ~UniqueFd() { reset(); }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd = -1) {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = fd;
+    }
+
+  private:
+    int fd_;
+};
+
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length;
+        uint32_t code;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, code = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, code = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// C0 controls, DEL and the C1 controls (U+0080 to U+009F, "\xC2\x80" to "\xC2\x9F" in UTF-8).
+bool HasControlCharacter(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
+// The safe steps of an entry name, or an error text when the name is refused.
+std::string SplitEntryName(const std::string& name, std::vector<std::string>& steps) {
+    if (name.empty())
+        return "empty name";
+    if (name.front() == '/' || name.front() == '\\')
+        return "absolute name";
+    if (name.size() >= 2 && name[1] == ':' && ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z'))
+        return "drive-letter name";
+    if (name.find('\\') != std::string::npos)
+        return "backslash in name";
+    if (HasControlCharacter(name))
+        return "control character in name";
+    for (const std::string& step : SplitText(name, "/")) {
+        if (step == "..")
+            return "\"..\" step in name";
+        if (!step.empty() && step != ".")
+            steps.push_back(step);
+    }
+    return steps.empty() ? "empty name" : "";
+}
+
+// Opens folders below the target one step at a time, creating them as needed and never passing
+// through a symbolic link, so nothing can be placed outside the target, whatever lies on disk.
+class FolderWalker {
+  public:
+    explicit FolderWalker(int rootFd) : root_(rootFd) {}
+
+    // The folder made of the first `count` steps; -1 when it cannot be reached safely.
+    int Open(const std::vector<std::string>& steps, size_t count) {
+        std::string key;
+        for (size_t i = 0; i < count; ++i)
+            key += steps[i] + '/';
+        if (cached_.get() >= 0 && key == cachedKey_)
+            return cached_.get();
+        UniqueFd current(dup(root_));
+        for (size_t i = 0; i < count && current.get() >= 0; ++i) {
+            if (mkdirat(current.get(), steps[i].c_str(), 0777) != 0 && errno != EEXIST)
+                return -1;
+            current.reset(
+                openat(current.get(), steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+        if (current.get() < 0)
+            return -1;
+        cached_ = std::move(current);
+        cachedKey_ = key;
+        return cached_.get();
+    }
+
+  private:
+    int root_;
+    UniqueFd cached_;
+    std::string cachedKey_;
+};
+
+std::string TemporaryName(const std::string& finalName) {
+    static std::atomic<unsigned> counter{0};
+    return "." + CutToBytes(finalName, 180) + ".part" + std::to_string(getpid()) + "-" +
+           std::to_string(counter++);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+class Extractor {
+  public:
+    Extractor(unzFile zip, int rootFd, const ZipLimits& limits, ZipExtractResult& result)
+        : zip_(zip), folders_(rootFd), limits_(limits), result_(result), buffer_(kBufferSize) {}
+
+    // False when extraction must stop altogether.
+    bool ExtractCurrent() {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return Stop("damaged central directory");
+        Bytes rawName(info.size_filename, '\0');
+        if (!rawName.empty() && unzGetCurrentFileInfo64(zip_, &info, rawName.data(), rawName.size(), nullptr,
+                                                        0, nullptr, 0) != UNZ_OK)
+            return Stop("damaged central directory");
+        if (rawName.find('\0') != std::string::npos)
+            return Refuse("zero byte in name", rawName);
+        std::string name;
+        if (info.flag & kUtf8NameFlag) {
+            if (!IsValidUtf8(rawName))
+                return Refuse("name flagged UTF-8 is not UTF-8", rawName);
+            name = rawName;
+        } else {
+            name = ToText(rawName);
+        }
+        std::vector<std::string> steps;
+        if (const std::string problem = SplitEntryName(name, steps); !problem.empty())
+            return Refuse(problem, name);
+
+        const unsigned long mode = info.external_fa >> 16;
+        const unsigned long type = mode & S_IFMT;
+        if (type != 0 && type != S_IFREG && type != S_IFDIR)
+            return Refuse("link or special file", name);
+        const bool folder =
+            name.back() == '/' || type == S_IFDIR || (info.external_fa & kDosDirectoryAttribute);
+        if (folder) {
+            if (folders_.Open(steps, steps.size()) < 0)
+                return Refuse("folder cannot be made safely", name);
+            ++result_.foldersCreated;
+            return true;
+        }
+        if (info.flag & kEncryptedFlag)
+            return Refuse("encrypted entry", name);
+        const int folderFd = folders_.Open(steps, steps.size() - 1);
+        if (folderFd < 0)
+            return Refuse("folder cannot be made safely", name);
+        return WriteFile(info, folderFd, steps.back(), name);
+    }
+
+    bool Stop(const std::string& problem) {
+        Note(problem);
+        return false;
+    }
+
+  private:
+    bool WriteFile(const unz_file_info64& info, int folderFd, const std::string& fileName,
+                   const std::string& name) {
+        const std::string temporary = TemporaryName(fileName);
+        UniqueFd out(
+            openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (out.get() < 0)
+            return Refuse("file cannot be created", name);
+        if (unzOpenCurrentFile(zip_) != UNZ_OK) {
+            unlinkat(folderFd, temporary.c_str(), 0);
+            return Refuse("entry cannot be read", name);
+        }
+        uint64_t written = 0;
+        uLong crc = crc32(0, nullptr, 0);
+        std::string problem;
+        bool stopAll = false;
+        for (;;) {
+            const int got = unzReadCurrentFile(zip_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
+            if (got < 0) {
+                problem = "damaged data";
+                break;
+            }
+            if (got == 0)
+                break;
+            written += static_cast<uint64_t>(got);
+            if (written > info.uncompressed_size) {
+                problem = "more data than declared";
+                break;
+            }
+            if (result_.bytesWritten + written > limits_.maxTotalBytes) {
+                problem = "total size limit reached";
+                stopAll = true;
+                break;
+            }
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer_.data()), static_cast<uInt>(got));
+            if (!WriteAll(out.get(), buffer_.data(), static_cast<size_t>(got))) {
+                problem = "write failed";
+                break;
+            }
+        }
+        const int closed = unzCloseCurrentFile(zip_);
+        if (problem.empty() && written != info.uncompressed_size)
+            problem = "less data than declared";
+        if (problem.empty() && (crc != info.crc || closed != UNZ_OK))
+            problem = "CRC mismatch";
+        if (close(out.release()) != 0 && problem.empty())
+            problem = "write failed";
+        result_.bytesWritten += written;
+        if (problem.empty() && renameat(folderFd, temporary.c_str(), folderFd, fileName.c_str()) != 0)
+            problem = "file cannot be put in place";
+        if (!problem.empty()) {
+            unlinkat(folderFd, temporary.c_str(), 0);
+            Refuse(problem, name);
+            return !stopAll;
+        }
+        ++result_.filesWritten;
+        return true;
+    }
+
+    bool Refuse(const std::string& problem, const std::string& name) {
+        ++result_.entriesRefused;
+        Note(problem + ": " + (IsValidUtf8(name) ? name : ToText(name)));
+        return true;
+    }
+
+    void Note(const std::string& problem) {
+        if (result_.error.empty())
+            result_.error = problem;
+    }
+
+    unzFile zip_;
+    FolderWalker folders_;
+    const ZipLimits& limits_;
+    ZipExtractResult& result_;
+    std::vector<char> buffer_;
+};
+
+// Entry count and declared sizes, checked over the whole central directory before anything is written.
+std::string CheckLimits(unzFile zip, const ZipLimits& limits) {
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK)
+        return "damaged central directory";
+    if (global.number_entry > limits.maxEntries)
+        return "too many entries";
+    if (global.number_entry == 0)
+        return "";
+    uint64_t entries = 0, total = 0;
+    int rc = unzGoToFirstFile(zip);
+    for (; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return "damaged central directory";
+        if (++entries > limits.maxEntries)
+            return "too many entries";
+        if (info.uncompressed_size > limits.maxTotalBytes - total)
+            return "declared size over the limit";
+        total += info.uncompressed_size;
+    }
+    return rc == UNZ_END_OF_LIST_OF_FILE ? "" : "damaged central directory";
+}
+
+// minizip cannot open an archive without entries (it never looks for the end record at offset 0), so
+// that one well-formed case is recognised here: an end record alone, entry counts zero.
+bool IsEmptyArchive(const std::string& archivePath) {
+    struct stat st {};
+    if (stat(archivePath.c_str(), &st) != 0 || st.st_size < 22 || st.st_size > 22 + 0xFFFF)
+        return false;
+    const Bytes bytes = ReadFileBytes(archivePath);
+    const auto word = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    return bytes.size() >= 22 && bytes.compare(0, 4, "PK\x05\x06") == 0 && word(8) == 0 && word(10) == 0 &&
+           bytes.size() == 22 + word(20);
+}
+
+} // namespace
+
+ZipExtractResult ZipExtract(const std::string& archivePath, const std::string& targetFolder,
+                            const ZipLimits& limits) {
+    ZipExtractResult result;
+    if (!MakeDirectory(targetFolder)) {
+        result.error = "target folder cannot be made";
+        return result;
+    }
+    const UniqueFd root(open(targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.get() < 0) {
+        result.error = "target folder cannot be opened";
+        return result;
+    }
+    // minizip takes the UTF-8 path as it is on this platform.
+    const UnzHandle zip(unzOpen64(archivePath.c_str()));
+    if (!zip) {
+        result.ok = IsEmptyArchive(archivePath);
+        if (!result.ok)
+            result.error = "not a readable ZIP archive";
+        return result;
+    }
+    if (result.error = CheckLimits(zip.get(), limits); !result.error.empty())
+        return result;
+
+    unz_global_info64 global{};
+    unzGetGlobalInfo64(zip.get(), &global);
+    if (global.number_entry > 0) {
+        Extractor extractor(zip.get(), root.get(), limits, result);
+        int rc = unzGoToFirstFile(zip.get());
+        for (; rc == UNZ_OK; rc = unzGoToNextFile(zip.get()))
+            if (!extractor.ExtractCurrent())
+                break;
+        if (rc != UNZ_OK && rc != UNZ_END_OF_LIST_OF_FILE)
+            extractor.Stop("damaged central directory");
+    }
+    result.ok = result.error.empty();
+    return result;
+}
