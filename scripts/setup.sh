@@ -7,7 +7,7 @@ packages=(
   libgl-dev libegl-dev libxkbcommon-dev
   libcurl4-openssl-dev libpcre2-dev libminizip-dev zlib1g-dev libsodium-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth x11-apps fonts-wqy-microhei ca-certificates
+  xvfb xauth x11-apps xdotool imagemagick fonts-wqy-microhei ca-certificates
 )
 missing=()
 for p in "${packages[@]}"; do

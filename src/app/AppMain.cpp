@@ -1,0 +1,47 @@
+#include "app/AppMain.h"
+
+#include "app/AppSettings.h"
+#include "app/Globals.h"
+#include "app/MainWindow.h"
+#include "platform/Curl.h"
+#include "platform/Files.h"
+#include "platform/ui/ProgramEnd.h"
+
+#include <QApplication>
+
+#include <unistd.h>
+
+void EmptyStartupStep() {}
+
+int StartupRoutine() {
+    EmptyStartupStep();
+    return 0;
+}
+
+namespace {
+void InitializeRuntime() {
+    // The web view's renderer refuses to start as root with its sandbox.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+} // namespace
+
+int AppMain(int argc, char** argv) {
+    InitializeRuntime();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    SetCurrentFolder(RunDirectory());
+    CurlGlobalInit();
+
+    // Never freed: workers still running at the end may read it; ReleaseGlobals empties it instead.
+    Globals& globals = *InitGlobals().release();
+    RegisterExitRoutine([&globals] { ReleaseGlobals(globals); });
+    (void)StartupRoutine();
+
+    auto* mainWindow = new MainWindow(globals, AppSettings::Compiled());
+    mainWindow->MainWindowOnCreated();
+    mainWindow->show();
+    QApplication::exec();
+    ExitProgram(0);
+}

@@ -1,0 +1,15 @@
+#include "app/AppSettings.h"
+
+#include "Settings.h"
+
+AppSettings AppSettings::Compiled() {
+    AppSettings s;
+    s.musicPageAddress = CLT_MUSIC_PAGE_URL;
+    s.visitCounterAddress = CLT_VISIT_COUNTER_URL;
+    s.linkNewsPageAddress = CLT_LINK_NEWS_URL;
+    s.updatePageAddress = CLT_UPDATE_PAGE_URL;
+    s.connectivityTestAddress = CLT_CONNECTIVITY_TEST_URL;
+    s.productSiteAddress = CLT_PRODUCT_SITE_URL;
+    s.fileHostAddress = CLT_FILE_HOST_URL;
+    return s;
+}

@@ -1,0 +1,293 @@
+#include "app/MainWindow.h"
+
+#include "app/HomePage.h"
+#include "app/ProcessWindows.h"
+#include "app/SkinCentreWindow.h"
+#include "catalogue/ui/CatalogPage.h"
+#include "catalogue/ui/MediaPage.h"
+#include "kit/BalloonTip.h"
+#include "kit/HtmlViewer.h"
+#include "kit/LabelEx.h"
+#include "kit/PictureEx.h"
+#include "kit/ToolbarEx.h"
+#include "kit/WindowEx.h"
+#include "online/ui/UpdateWindow.h"
+#include "platform/Files.h"
+#include "platform/Ini.h"
+#include "platform/ui/ProgramEnd.h"
+#include "platform/ui/Shell.h"
+#include "ui_MainWindow.h"
+
+#include <QCloseEvent>
+#include <QFile>
+
+namespace {
+
+constexpr int kParkedLeft = 999;
+constexpr unsigned kWhite = 0xFFFFFF;
+
+struct PageButton {
+    const char* title;
+};
+constexpr PageButton kPageButtons[7] = {{"软件首页"}, {"编程教学"}, {"游戏工具"}, {"综合工具"},
+                                        {"电影速递"}, {"在线音乐"}, {"搞笑视频"}};
+
+std::string IniPath(Globals& g) {
+    return g.BaseFolder.get() + "/配置.ini";
+}
+
+} // namespace
+
+Bytes EmbeddedBytes(const char* resourcePath) {
+    QFile file(resourcePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+Bytes SkinPicture(int k) {
+    return EmbeddedBytes(QString(":/skins/skin%1.png").arg(k).toUtf8().constData());
+}
+
+Bytes PageButtonIcon(int k) {
+    return EmbeddedBytes(QString(":/toolbar/page%1.png").arg(k).toUtf8().constData());
+}
+
+MainWindow::MainWindow(Globals& globals, AppSettings settings, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), globals_(globals),
+      settings_(std::move(settings)), ui_(std::make_unique<Ui::MainWindow>()) {
+    ui_->setupUi(this);
+    setFixedSize(685, 530);
+    ui_->公告标签->setCaption("公告：载入中请稍后！");
+    ui_->图片框EX1->setPicture(EmbeddedBytes(":/main/logo.png"));
+    ui_->人数统计->setAddress(settings_.visitCounterAddress);
+    connect(ui_->窗口EX1, &WindowEx::ControlButtonClicked, this, &MainWindow::MainWindowOnFrameButton);
+    connect(ui_->工具条_大图标, &ToolbarEx::ButtonClicked, this, &MainWindow::MainWindowOnPageToolbarClick);
+}
+
+MainWindow::~MainWindow() = default;
+
+WindowEx* MainWindow::frame() const {
+    return ui_->窗口EX1;
+}
+ToolbarEx* MainWindow::pageToolbar() const {
+    return ui_->工具条_大图标;
+}
+LabelEx* MainWindow::announcement() const {
+    return ui_->公告标签;
+}
+HtmlViewer* MainWindow::player() const {
+    return ui_->播放器;
+}
+SkinCentreWindow* MainWindow::skinCentre() const {
+    return skinCentre_.data();
+}
+BalloonTip* MainWindow::balloon() const {
+    return ui_->气球提示框1;
+}
+
+QWidget* MainWindow::page(int number) const {
+    switch (number) {
+    case 1:
+        return homePage_;
+    case 2:
+        return programmingPage_;
+    case 3:
+        return gameToolsPage_;
+    case 4:
+        return generalToolsPage_;
+    case 5:
+        return moviePage_;
+    case 6:
+        return funnyVideoPage_;
+    default:
+        return nullptr;
+    }
+}
+
+void MainWindow::SwapPendingUpdate() {
+    const std::string run = RunDirectory();
+    if (!FileExists(run + "/澄岚工具箱x"))
+        return;
+    RemoveFile(run + "/澄岚工具箱");
+    RenameFile(run + "/澄岚工具箱x", "澄岚工具箱");
+}
+
+void MainWindow::MainWindowOnCreated() {
+    SwapPendingUpdate();
+    std::string base = settings_.baseFolder.empty() ? BaseFolderPath() : settings_.baseFolder;
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    globals_.BaseFolder.set(base);
+    EnsureSingleInstance(globals_, settings_.instanceGuardName, true, std::string("请勿重复运行！"), 48);
+
+    const std::string skin = ReadIniValue(IniPath(globals_), "皮肤中心", "当前皮肤");
+    globals_.CurrentSkin.set(skin);
+    // Whole-text tests in order; an empty value applies skin 1 and does not also run the "1" row.
+    static const char* const kValues[] = {"", "1", "2", "3", "4", "5", "6"};
+    for (int row = 0; row < 7; ++row) {
+        if (skin == kValues[row]) {
+            const int k = row == 0 ? 1 : row;
+            ApplySkin(k);
+            WriteIniValue(IniPath(globals_), "皮肤中心", "当前皮肤", std::to_string(k));
+            break;
+        }
+    }
+
+    globals_.VersionText.set("V5.5");
+    globals_.InitialisedFlag = 0;
+    ui_->窗口EX1->setTitleText("澄岚工具箱 5.5");
+
+    homePage_ = new HomePage(globals_);
+    AttachPageWindow(homePage_);
+    homePage_->HomePageOnCreated();
+    programmingPage_ = new CatalogPage(CatalogPageId::Programming);
+    AttachPageWindow(programmingPage_);
+    programmingPage_->OnCreated();
+    gameToolsPage_ = new CatalogPage(CatalogPageId::GameTools);
+    AttachPageWindow(gameToolsPage_);
+    gameToolsPage_->OnCreated();
+    funnyVideoPage_ = new MediaPage(MediaPageId::FunnyVideo);
+    AttachPageWindow(funnyVideoPage_);
+    funnyVideoPage_->OnCreated();
+    moviePage_ = new MediaPage(MediaPageId::Movie);
+    AttachPageWindow(moviePage_);
+    moviePage_->OnCreated();
+    generalToolsPage_ = new CatalogPage(CatalogPageId::GeneralTools);
+    AttachPageWindow(generalToolsPage_);
+    generalToolsPage_->OnCreated();
+
+    QWidget* const buttonPages[7] = {
+        homePage_, programmingPage_, gameToolsPage_, generalToolsPage_, moviePage_, this, funnyVideoPage_};
+    for (int k = 1; k <= 7; ++k)
+        ui_->工具条_大图标->addButton(PageButtonIcon(k), kPageButtons[k - 1].title, 78,
+                                      reinterpret_cast<quintptr>(buttonPages[k - 1]));
+    ui_->工具条_大图标->setSelected(1, true);
+    globals_.CurrentPage = 1;
+    homePage_->setVisible(true);
+
+    updateWindow_ = std::make_unique<UpdateWindow>();
+    updateWindow_->UpdateWindowOnCreated();
+
+    if (settings_.startWorkers)
+        StartStartupChain();
+}
+
+void MainWindow::AttachPageWindow(QWidget* page) {
+    page->setParent(this);
+    page->setVisible(false);
+    page->setGeometry(2, 108, width() - 4, height() - 130);
+}
+
+void MainWindow::ApplySkin(int k) {
+    ui_->窗口EX1->setBackgroundPicture(SkinPicture(k));
+    ui_->窗口EX1->setTitleTextColour(kWhite);
+    ui_->公告标签->setTextColour(kWhite);
+    ui_->工具条_大图标->setTextColour(kWhite);
+}
+
+void MainWindow::MainWindowOnClosing() {
+    DeleteDirectory(globals_.BaseFolder.get() + "/澄岚工具箱资源");
+    ExitProgram(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    MainWindowOnClosing();
+}
+
+void MainWindow::MainWindowOnFrameButton(int index) {
+    if (index != 1)
+        return;
+    if (skinCentre_) {
+        skinCentre_->raise();
+        skinCentre_->activateWindow();
+        return;
+    }
+    skinCentre_ = new SkinCentreWindow(globals_, *this);
+    skinCentre_->setAttribute(Qt::WA_DeleteOnClose);
+    skinCentre_->SkinCentreWindowOnCreated();
+    skinCentre_->show();
+}
+
+void MainWindow::MainWindowOnSizeChanged() {}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    MainWindowOnSizeChanged();
+}
+
+void MainWindow::ShowInitialisingTip() {
+    const int x = MouseX();
+    const int y = MouseY();
+    ui_->气球提示框1->ShowBalloon(x, y, "正在初始化中，请稍后！", -1, true);
+}
+
+void MainWindow::ParkPlayer() {
+    ui_->播放器->setVisible(false);
+    ui_->播放器->setLeft(kParkedLeft);
+}
+
+void MainWindow::ShowOnlyPage(QWidget* shown) {
+    for (int n = 1; n <= 6; ++n)
+        if (page(n) != shown)
+            page(n)->setVisible(false);
+    shown->setVisible(true);
+}
+
+void MainWindow::MainWindowOnPageToolbarClick(int index) {
+    ui_->工具条_大图标->setSelected(index, true, true);
+    globals_.CurrentPage = index;
+    const int current = globals_.CurrentPage;
+    if (current == 1) {
+        ShowOnlyPage(homePage_);
+        ParkPlayer();
+        return;
+    }
+    if (current < 2 || current > 7)
+        return;
+    if (globals_.InitialisedFlag.load() != 1) {
+        ShowInitialisingTip();
+        return;
+    }
+    if (current == 6) {
+        for (int n = 1; n <= 6; ++n)
+            page(n)->setVisible(false);
+        ui_->播放器->setVisible(true);
+        ui_->播放器->setLeft(2);
+        if (ui_->播放器->address() != settings_.musicPageAddress)
+            ui_->播放器->setAddress(settings_.musicPageAddress);
+        return;
+    }
+    // Button 7 shows page 6 (funny videos); buttons 2 to 5 show pages 2 to 5.
+    ShowOnlyPage(page(current == 7 ? 6 : current));
+    ParkPlayer();
+}
+
+void MainWindow::PlayInWebView(PlayerSource source) {
+    SharedText* address = nullptr;
+    switch (source) {
+    case PlayerSource::ProgrammingPage:
+        address = &globals_.ProgrammingPageDetailUrl;
+        break;
+    case PlayerSource::GameToolsPage:
+        address = &globals_.GameToolsPageDetailUrl;
+        break;
+    case PlayerSource::GeneralToolsPage:
+        address = &globals_.GeneralToolsPageDetailUrl;
+        break;
+    case PlayerSource::FunnyVideoPage:
+        address = &globals_.FunnyVideoPageRowUrl;
+        break;
+    }
+    const std::string url = address->get();
+    OnWindowThread(this, [this, url] {
+        ui_->播放器->setVisible(true);
+        ui_->播放器->setLeft(2);
+        ui_->播放器->setAddress(url);
+        for (QWidget* p : {page(2), page(4), page(5), page(1), page(3), page(6)})
+            p->setVisible(false);
+    });
+}
+
+void MainWindow::StartStartupChain() {}
