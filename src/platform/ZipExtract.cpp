@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -126,8 +127,8 @@ class FolderWalker {
         std::string key;
         for (size_t i = 0; i < count; ++i)
             key += steps[i] + '/';
-        if (cached_.get() >= 0 && key == cachedKey_)
-            return cached_.get();
+        if (const auto found = open_.find(key); found != open_.end())
+            return found->second.get();
         UniqueFd current(dup(root_));
         for (size_t i = 0; i < count && current.get() >= 0; ++i) {
             if (mkdirat(current.get(), steps[i].c_str(), 0777) != 0 && errno != EEXIST)
@@ -137,15 +138,16 @@ class FolderWalker {
         }
         if (current.get() < 0)
             return -1;
-        cached_ = std::move(current);
-        cachedKey_ = key;
-        return cached_.get();
+        // Packs put their entries in a handful of folders; a bounded set of open ones saves re-walking.
+        if (open_.size() >= kMaxOpenFolders)
+            open_.clear();
+        return open_.emplace(key, std::move(current)).first->second.get();
     }
 
   private:
+    static constexpr size_t kMaxOpenFolders = 64;
     int root_;
-    UniqueFd cached_;
-    std::string cachedKey_;
+    std::unordered_map<std::string, UniqueFd> open_;
 };
 
 std::string TemporaryName(const std::string& finalName) {
