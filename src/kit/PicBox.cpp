@@ -1,6 +1,7 @@
 #include "kit/PicBox.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QMovie>
 
 namespace {
@@ -36,6 +37,13 @@ void PicBox::setPicture(const Bytes& picture) {
     if (picture.empty())
         return;
     if (IsGif(picture)) {
+        {
+            const QByteArray data =
+                QByteArray::fromRawData(picture.data(), static_cast<qsizetype>(picture.size()));
+            QBuffer probe;
+            probe.setData(data);
+            movieSize_ = QImageReader(&probe, "gif").size();
+        }
         movieBuffer_ = std::make_unique<QBuffer>();
         movieBuffer_->setData(picture.data(), static_cast<qsizetype>(picture.size()));
         movieBuffer_->open(QIODevice::ReadOnly);
@@ -65,11 +73,7 @@ void PicBox::resizeEvent(QResizeEvent* event) {
 void PicBox::updateScaledContent() {
     const QSize box = contentsRect().size();
     if (movie_) {
-        QSize natural = movie_->frameRect().size();
-        if (natural.isEmpty()) {
-            movie_->jumpToFrame(0);
-            natural = movie_->currentImage().size();
-        }
+        const QSize natural = movieSize_;
         if (!natural.isEmpty() && (natural.width() > box.width() || natural.height() > box.height()))
             movie_->setScaledSize(natural.scaled(box, Qt::KeepAspectRatio));
         else

@@ -34,6 +34,7 @@ class PicBox : public QLabel {
 
     Bytes pictureBytes_;
     QPixmap still_;
+    QSize movieSize_; // the animation's own size, read before it starts
     std::unique_ptr<QMovie> movie_;
     std::unique_ptr<QBuffer> movieBuffer_;
 };
