@@ -1,0 +1,259 @@
+#include "platform/Download.h"
+
+#include "platform/Curl.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr long MaxRedirects = 10;
+
+struct CurlMultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+int OrDefault(int value, int fallback) {
+    return value > 0 ? value : fallback;
+}
+
+} // namespace
+
+// Shared by the Download and the task's thread; the thread holds it too, so a task that is let go
+// after StopWait never points at freed state.
+struct DownloadTask {
+    TaskParam param;
+    int id = 0;
+    CurlMulti multi; // curl_multi_wakeup cuts the thread's wait short when a stop is asked
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> done{0};
+
+    std::mutex endMutex;
+    std::condition_variable endCv;
+    bool ended = false;
+
+    void notify(int type, std::int64_t value, int fourth, int fifth) {
+        if (!stop && param.EventRoutine)
+            param.EventRoutine(type, id, value, fourth, fifth);
+    }
+};
+
+namespace {
+
+struct Transfer {
+    DownloadTask* task = nullptr;
+    CURL* easy = nullptr;
+    std::FILE* file = nullptr;
+    bool statusChecked = false;
+    bool totalReported = false;
+    // The stall clock runs once a connection stands; the connect phase has its own time-out.
+    bool connected = false;
+    Clock::time_point lastActivity = Clock::now();
+};
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
+    auto* t = static_cast<Transfer*>(userdata);
+    const size_t n = size * count;
+    t->lastActivity = Clock::now();
+    if (t->task->stop)
+        return 0;
+    if (!t->statusChecked) {
+        t->statusChecked = true;
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status >= 300)
+            return 0; // an error page is not the file
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length >= 0) {
+            t->totalReported = true;
+            t->task->notify(DownloadEventTotalLength, length, 0, 0);
+        }
+    }
+    if (std::fwrite(data, 1, n, t->file) != n)
+        return 0;
+    t->task->done += static_cast<std::int64_t>(n);
+    return n;
+}
+
+size_t OnHeader(char*, size_t size, size_t count, void* userdata) {
+    static_cast<Transfer*>(userdata)->lastActivity = Clock::now();
+    return size * count;
+}
+
+int OnConnected(void* userdata, char*, char*, int, int) {
+    auto* t = static_cast<Transfer*>(userdata);
+    t->connected = true;
+    t->lastActivity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+struct Outcome {
+    bool complete = false;
+    bool totalReported = false;
+    long status = 0;
+};
+
+// Runs the GET into `partPath`; complete only when the whole 2xx body is in the file.
+Outcome Fetch(DownloadTask& task, const std::string& partPath) {
+    Outcome outcome;
+    const TaskParam& p = task.param;
+    if (p.Url.empty() || p.LocalFile.empty() || !task.multi)
+        return outcome;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partPath.c_str(), "wb"));
+    CurlEasy curl = NewCurlEasy();
+    if (!file || !curl)
+        return outcome;
+    CURL* h = curl.get();
+    Transfer t;
+    t.task = &task;
+    t.easy = h;
+    t.file = file.get();
+
+    curl_easy_setopt(h, CURLOPT_URL, p.Url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, MaxRedirects);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(OrDefault(p.ConnectTimeout, 20000)));
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE,
+                     static_cast<long>(std::clamp(OrDefault(p.BlockSize, 20480), 1024, CURL_MAX_READ_SIZE)));
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "ChenglanToolbox/5.5");
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteToFile);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, OnConnected);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, &t);
+
+    CURLM* multi = task.multi.get();
+    if (curl_multi_add_handle(multi, h) != CURLM_OK)
+        return outcome;
+    const auto stallLimit = std::chrono::milliseconds(OrDefault(p.ReceiveTimeout, 20000));
+    bool cut = false;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            cut = true;
+            break;
+        }
+        if (running == 0)
+            break;
+        if (task.stop || (t.connected && Clock::now() - t.lastActivity > stallLimit)) {
+            cut = true;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+    }
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
+            result = msg->data.result;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &outcome.status);
+    curl_multi_remove_handle(multi, h);
+
+    const bool closed = std::fclose(file.release()) == 0; // a failed flush means a short file
+    outcome.totalReported = t.totalReported;
+    outcome.complete =
+        !cut && !task.stop && result == CURLE_OK && closed && outcome.status >= 200 && outcome.status < 300;
+    return outcome;
+}
+
+void RunTask(std::shared_ptr<DownloadTask> task) {
+    const std::string localFile = task->param.LocalFile;
+    const std::string partPath = localFile + ".part";
+    Outcome outcome = Fetch(*task, partPath);
+
+    std::error_code ec;
+    if (outcome.complete) {
+        std::filesystem::rename(partPath, localFile, ec);
+        outcome.complete = !ec;
+    }
+    if (!outcome.complete && !localFile.empty())
+        std::filesystem::remove(partPath, ec);
+
+    if (outcome.complete && !outcome.totalReported)
+        task->notify(DownloadEventTotalLength, task->done, 0, 0);
+    task->notify(DownloadEventTaskEnded, task->done, outcome.complete ? 1 : 0,
+                 static_cast<int>(outcome.status));
+
+    std::lock_guard lock(task->endMutex);
+    task->ended = true;
+    task->endCv.notify_all();
+}
+
+} // namespace
+
+Download::Download() = default;
+
+Download::~Download() {
+    DestroyTask();
+}
+
+int Download::AddTask(const TaskParam& param) {
+    std::lock_guard control(controlMutex_);
+    DestroyTaskLocked();
+    CurlGlobalInit();
+    auto task = std::make_shared<DownloadTask>();
+    task->param = param;
+    task->id = ++taskCount_;
+    task->multi.reset(curl_multi_init());
+    {
+        std::lock_guard lock(taskMutex_);
+        task_ = task;
+    }
+    thread_ = std::thread(RunTask, task);
+    return task->id;
+}
+
+std::int64_t Download::GetDoneLength() const {
+    std::lock_guard lock(taskMutex_);
+    return task_ ? task_->done.load() : 0;
+}
+
+void Download::DestroyTask() {
+    std::lock_guard control(controlMutex_);
+    DestroyTaskLocked();
+}
+
+void Download::DestroyTaskLocked() {
+    std::shared_ptr<DownloadTask> task;
+    {
+        std::lock_guard lock(taskMutex_);
+        task.swap(task_);
+    }
+    std::thread thread = std::move(thread_);
+    if (!task)
+        return;
+    task->stop = true;
+    if (task->multi)
+        curl_multi_wakeup(task->multi.get());
+    if (thread.get_id() == std::this_thread::get_id()) {
+        thread.detach(); // called from the event routine: the thread ends once the routine returns
+        return;
+    }
+    // Only an event routine that blocks keeps the thread from stopping at once; it is then let go
+    // rather than hanging the caller, and finishes its clean-up on its own.
+    std::unique_lock lock(task->endMutex);
+    const bool ended = task->endCv.wait_for(
+        lock, std::chrono::milliseconds(OrDefault(task->param.StopWait, 1000)), [&] { return task->ended; });
+    lock.unlock();
+    if (ended)
+        thread.join();
+    else
+        thread.detach();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The download manager: one task at a time, run on the manager's own thread.
+#include "platform/TaskParam.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct DownloadTask;
+
+// A task GETs TaskParam::Url into LocalFile + ".part" and, once the whole body is in, renames that
+// over LocalFile. A task that does not complete removes its ".part" and leaves LocalFile as it was.
+class Download {
+  public:
+    Download();
+    ~Download(); // DestroyTask
+    Download(const Download&) = delete;
+    Download& operator=(const Download&) = delete;
+
+    // Ends a task still held, then starts this one. Returns the task number (1, 2, ...) that the
+    // event routine receives as its `task`.
+    int AddTask(const TaskParam& param);
+    // Bytes written by the task held, also after it ended; 0 when none is held.
+    std::int64_t GetDoneLength() const;
+    // Stops and frees the task when there is one: no event is given after the stop, its ".part" is
+    // removed and the thread joined. Does nothing when no task is held. From the event routine
+    // itself it only asks the task to stop.
+    void DestroyTask();
+
+  private:
+    void DestroyTaskLocked();
+
+    std::mutex controlMutex_;      // AddTask and DestroyTask
+    mutable std::mutex taskMutex_; // task_ itself, held only for a pointer copy
+    std::shared_ptr<DownloadTask> task_;
+    std::thread thread_;
+    int taskCount_ = 0;
+};
