@@ -1,0 +1,124 @@
+#include "net/HttpRequest.h"
+
+#include "net/Cookies.h"
+#include "net/HttpTransport.h"
+#include "net/NetText.h"
+#include "net/TextBetween.h"
+#include "net/UrlParts.h"
+
+#include <vector>
+
+namespace {
+
+std::string AgentFor(const std::string& extraHeaders) {
+    if (FindText(extraHeaders, "User-Agent:", 1, true) == -1)
+        return std::string(kDefaultUserAgent);
+    std::string agent = TrimSpaces(TextBetweenFrom(extraHeaders, "User-Agent:", "\r\n"));
+    return agent.empty() ? HeaderValue(extraHeaders) : agent;
+}
+
+void AddDefaultHeaders(std::string& headers, std::string_view url,
+                       const std::optional<std::string>& cookies) {
+    if (FindText(headers, "Referer:") == -1)
+        headers += (headers.empty() ? "Referer: " : "\r\nReferer: ") + std::string(url);
+    if (FindText(headers, "Accept:") == -1)
+        headers += "\r\nAccept: */*";
+    if (FindText(headers, "Accept-Language:") == -1)
+        headers += "\r\nAccept-Language: zh-cn";
+    if (FindText(headers, "Content-Type:") == -1)
+        headers += "\r\nContent-Type: application/x-www-form-urlencoded";
+    if (cookies && !cookies->empty())
+        headers += "\r\nCookie: " + *cookies;
+}
+
+// The header text as lines of wire bytes. Empty lines would end the header section early and a lone CR
+// or LF would start a line of its own, so neither reaches the wire.
+std::vector<std::string> WireLines(const std::string& headers) {
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitList(headers, "\r\n")) {
+        std::string wire = ToGbk(line);
+        std::erase_if(wire, [](char c) { return c == '\r' || c == '\n'; });
+        if (!wire.empty())
+            lines.push_back(std::move(wire));
+    }
+    return lines;
+}
+
+// The request target in code page 936, with what may not stand in a request line percent-encoded.
+std::string WirePath(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : ToGbk(path)) {
+        if (c <= 0x20 || c >= 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void ReadResponseHeaders(HttpRequestArgs& args) {
+    args.returnedCookies.clear();
+    for (const std::string& line : SplitList(args.rawHeaders, "\r\n")) {
+        if (FindText(line, "Location:") != -1)
+            args.returnedLocation = HeaderValue(line);
+        if (FindText(line, "Set-Cookie") != -1) {
+            // A cookie without attributes has no ";" after it; its pair runs to the end of the line.
+            std::string pair = TextBetweenFrom(line, "Set-Cookie:", ";");
+            if (pair.empty())
+                pair = TextBetweenFrom(line + ";", "Set-Cookie:", ";");
+            args.returnedCookies += TrimSpaces(pair) + "; ";
+        }
+    }
+    if (!args.returnedCookies.empty())
+        args.returnedCookies.resize(args.returnedCookies.size() - 2);
+}
+
+} // namespace
+
+Bytes HttpRequest(std::string_view url, HttpRequestArgs&& args) {
+    return HttpRequest(url, args);
+}
+
+Bytes HttpRequest(std::string_view url, HttpRequestArgs& args) {
+    HttpTransportRequest request;
+    request.verb = args.method == 1 ? "POST" : "GET";
+    request.userAgent = AgentFor(args.extraHeaders);
+
+    // What the address names must make a request at all; otherwise nothing is sent and nothing changes.
+    const std::string host = UrlHost(url);
+    const int port = UrlPort(url);
+    if (host.empty() || port < 1 || port > 65535)
+        return {};
+    const bool secure = LowerAscii(TextLeft(url, 5)) == "https";
+    request.url =
+        (secure ? "https://" : "http://") + host + ":" + std::to_string(port) + WirePath(UrlPath(url));
+    request.useCookieStore = !args.cookies.has_value();
+    request.followRedirects = !args.noRedirect;
+    request.proxy = args.proxy;
+
+    AddDefaultHeaders(args.extraHeaders, url, args.cookies);
+    request.headerLines = WireLines(args.extraHeaders);
+    if (args.method != 0) {
+        if (args.postBytes.empty())
+            args.postBytes = ToGbk(args.postText);
+        request.sendBody = true;
+        request.body = args.postBytes;
+    }
+
+    HttpTransportResponse response = HttpTransport(request);
+
+    if (response.headersComplete && response.headerBlock.size() + 1 <= kRawHeaderLimit)
+        args.rawHeaders = ToText(response.headerBlock);
+    else
+        args.rawHeaders.assign(kRawHeaderLimit, ' ');
+    ReadResponseHeaders(args);
+    if (args.cookies)
+        MergeCookies(*args.cookies, args.returnedCookies);
+    if (args.returnedLocation.empty())
+        args.returnedLocation = args.rawHeaders;
+    return std::move(response.body);
+}

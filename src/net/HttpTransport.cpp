@@ -1,0 +1,232 @@
+#include "net/HttpTransport.h"
+
+#include "Settings.h"
+#include "net/NetText.h"
+#include "platform/Curl.h"
+
+#include <array>
+#include <mutex>
+#include <string_view>
+
+namespace {
+
+// One lock per kind of shared data; std::mutex has a constant initialiser and a trivial destructor here,
+// so a worker still inside libcurl while the program ends finds it intact.
+std::array<std::mutex, CURL_LOCK_DATA_LAST> shareLocks;
+
+void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
+    if (data >= 0 && data < CURL_LOCK_DATA_LAST)
+        shareLocks[data].lock();
+}
+
+void UnlockShare(CURL*, curl_lock_data data, void*) {
+    if (data >= 0 && data < CURL_LOCK_DATA_LAST)
+        shareLocks[data].unlock();
+}
+
+// The process-wide cookie store, like the one a system HTTP library keeps for its programs. It is never
+// freed, for the same reason as the locks.
+CURLSH* CookieShare() {
+    static CURLSH* const share = [] {
+        CurlGlobalInit();
+        CURLSH* created = curl_share_init();
+        if (created) {
+            curl_share_setopt(created, CURLSHOPT_LOCKFUNC, LockShare);
+            curl_share_setopt(created, CURLSHOPT_UNLOCKFUNC, UnlockShare);
+            curl_share_setopt(created, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        }
+        return created;
+    }();
+    return share;
+}
+
+struct Exchange {
+    Bytes body;
+    Bytes headerBlock;
+    bool headersComplete = false;
+};
+
+// Beyond this the block is useless to the caller anyway; stop it growing.
+constexpr size_t kHeaderBlockKeep = 16 * 1024;
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* exchange = static_cast<Exchange*>(user);
+    const size_t n = size * count;
+    if (exchange->body.size() + n > static_cast<size_t>(CLT_HTTP_MAX_BODY_BYTES))
+        return 0; // ends the transfer; what arrived so far is the body
+    exchange->body.append(data, n);
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* exchange = static_cast<Exchange*>(user);
+    const size_t n = size * count;
+    std::string_view line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    // Every response (an interim 1xx, a proxy's answer) starts a new block; the last one stays.
+    if (line.starts_with("HTTP/")) {
+        exchange->headerBlock.clear();
+        exchange->headersComplete = false;
+    } else if (exchange->headersComplete) {
+        return n; // trailers after the body are not part of the block
+    }
+    if (exchange->headerBlock.size() < kHeaderBlockKeep) {
+        exchange->headerBlock.append(line);
+        exchange->headerBlock.append("\r\n");
+    }
+    if (line.empty())
+        exchange->headersComplete = true;
+    return n;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return LowerAscii(a) == LowerAscii(b);
+}
+
+std::string_view HeaderName(std::string_view line) {
+    const auto colon = line.find(':');
+    return colon == std::string_view::npos ? std::string_view() : line.substr(0, colon);
+}
+
+// The request's own header lines for libcurl. libcurl's own defaults that the caller did not ask for are
+// switched off, so the server sees exactly these lines besides Host, the agent and the body length.
+CurlSlist WireHeaders(const std::vector<std::string>& lines, bool withCredentials) {
+    CurlSlist list;
+    for (const std::string& line : lines) {
+        const std::string_view name = HeaderName(line);
+        if (name.empty())
+            continue;
+        const std::string bareName = TrimSpaces(name);
+        if (!withCredentials && (SameName(bareName, "Cookie") || SameName(bareName, "Authorization")))
+            continue;
+        // "Name:" alone would tell libcurl to drop the header; "Name;" sends it with an empty value.
+        if (TrimSpaces(std::string_view(line).substr(name.size() + 1)).empty())
+            AppendHeader(list, (std::string(name) + ";").c_str());
+        else
+            AppendHeader(list, line.c_str());
+    }
+    for (const char* builtIn : {"Accept", "Expect", "Content-Type"}) {
+        bool named = false;
+        for (const std::string& line : lines)
+            named = named || SameName(TrimSpaces(HeaderName(line)), builtIn);
+        if (!named)
+            AppendHeader(list, (std::string(builtIn) + ":").c_str());
+    }
+    return list;
+}
+
+struct Origin {
+    std::string scheme;
+    std::string host;
+};
+
+std::optional<Origin> OriginOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (!parsed)
+        return std::nullopt;
+    std::optional<Origin> origin;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
+        origin = Origin{LowerAscii(scheme), LowerAscii(host)};
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
+// A caller's cookies and credentials go only back to the host they were meant for, and never from an
+// https address down to plain http.
+bool MayCarryCredentials(const Origin& first, const Origin& next) {
+    return first.host == next.host && !(first.scheme == "https" && next.scheme == "http");
+}
+
+bool IsFollowedRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+} // namespace
+
+HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
+    HttpTransportResponse response;
+    const std::optional<Origin> first = OriginOf(request.url);
+    std::string url = request.url;
+    std::string verb = request.verb;
+    bool sendBody = request.sendBody;
+    bool withCredentials = true;
+    for (int hop = 0;; ++hop) {
+        CurlEasy easy = NewCurlEasy();
+        if (!easy)
+            return response;
+        CURL* h = easy.get();
+        Exchange exchange;
+        CurlSlist headers = WireHeaders(request.headerLines, withCredentials);
+        const std::string proxy =
+            request.proxy && !request.proxy->empty()
+                ? (request.proxy->find("://") == std::string::npos ? "http://" : "") + *request.proxy
+                : std::string();
+
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kHttpConnectTimeoutSeconds);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kHttpStallSeconds);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        // An empty proxy also keeps proxy settings of the environment out: the request goes direct.
+        curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+        curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        if (!request.userAgent.empty())
+            curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+        if (request.useCookieStore) {
+            if (CURLSH* share = CookieShare())
+                curl_easy_setopt(h, CURLOPT_SHARE, share);
+            curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+        }
+        if (sendBody) {
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+            if (verb != "POST")
+                curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb.c_str());
+        } else if (verb != "GET") {
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb.c_str());
+        }
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
+
+        const CURLcode result = curl_easy_perform(h);
+        response.body = std::move(exchange.body);
+        response.headerBlock = std::move(exchange.headerBlock);
+        response.headersComplete = exchange.headersComplete;
+        if (result != CURLE_OK || !request.followRedirects || hop >= kHttpMaxRedirects)
+            return response;
+
+        long status = 0;
+        char* location = nullptr;
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+        if (!IsFollowedRedirect(status) || !location)
+            return response;
+        const std::optional<Origin> next = OriginOf(location);
+        if (!next || (next->scheme != "http" && next->scheme != "https"))
+            return response;
+        url = location;
+        withCredentials = withCredentials && first && MayCarryCredentials(*first, *next);
+        if (status != 307 && status != 308) {
+            verb = "GET";
+            sendBody = false;
+        }
+    }
+}
