@@ -11,8 +11,8 @@ bool FileExists(const std::string& path);
 Bytes ReadFileBytes(const std::string& path);
 // Creates or replaces the file with exactly `bytes`. The bytes go to a temporary name in the same folder
 // first and are renamed over the final name only when whole, so a failure never leaves a partial file
-// under `path`. An existing file keeps its permission bits. False when the folder is missing or any
-// step fails.
+// under `path`. An existing file keeps its permission bits; a symbolic link under `path` is replaced,
+// never written through. False when the folder is missing or any step fails.
 bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 // Removes one file (never a folder). True when a file was removed; an absent file only gives false.
 bool RemoveFile(const std::string& path);

@@ -57,6 +57,15 @@ TEST(Files, WriteReadAndReplaceWholeFiles) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"澄岚工具箱更新说明.txt"}); // no temp left
 
+    // A link under the final name is replaced, not written through.
+    TempDir outside;
+    ASSERT_TRUE(WriteFileBytes(outside.file("victim"), "victim"));
+    ASSERT_EQ(symlink(outside.file("victim").c_str(), dir.file("link").c_str()), 0);
+    ASSERT_TRUE(WriteFileBytes(dir.file("link"), "mine"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("link")));
+    EXPECT_EQ(ReadFileBytes(dir.file("link")), "mine");
+    EXPECT_EQ(ReadFileBytes(outside.file("victim")), "victim");
+
     EXPECT_FALSE(WriteFileBytes(dir.file("missing/x.txt"), "x"));
     ASSERT_TRUE(MakeDirectory(dir.file("folder")));
     EXPECT_FALSE(WriteFileBytes(dir.file("folder"), "x"));
