@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
@@ -15,6 +16,17 @@ bool IsAllowedAddress(const QUrl& url) {
     return scheme == QLatin1String("about") &&
            url.path().compare(QLatin1String("blank"), Qt::CaseInsensitive) == 0;
 }
+
+// Pages the view shows may try to move the whole view elsewhere on their own; the same rule holds.
+class GuardedPage : public QWebEnginePage {
+  public:
+    using QWebEnginePage::QWebEnginePage;
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        return !isMainFrame || IsAllowedAddress(url);
+    }
+};
 } // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QWidget(parent) {
@@ -26,11 +38,12 @@ HtmlViewer::HtmlViewer(QWidget* parent) : QWidget(parent) {
 bool HtmlViewer::setAddress(const std::string& address) {
     const QString text =
         address.empty() ? QStringLiteral("about:blank") : QString::fromStdString(address).trimmed();
-    const QUrl url(text, QUrl::StrictMode);
+    const QUrl url(text);
     if (!IsAllowedAddress(url))
         return false;
     if (!view_) {
         view_ = new QWebEngineView(this);
+        view_->setPage(new GuardedPage(view_));
         layout()->addWidget(view_);
     }
     view_->setUrl(url);

@@ -12,6 +12,8 @@ void ShapeframeEx::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(QColor(120, 140, 170, 150), 1));
-    painter.setBrush(QColor(255, 255, 255, 170));
+    // Opaque inside the rounded corners: a frame laid over another control (the detail page over a list)
+    // must hide it.
+    painter.setBrush(QColor(250, 251, 253));
     painter.drawRoundedRect(box, 4, 4);
 }

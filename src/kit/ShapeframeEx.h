@@ -1,6 +1,6 @@
 #pragma once
-// A container that groups controls inside a rounded, translucent frame (galleries, count bars,
-// detail-page panels).
+// A container that groups controls inside a rounded frame with a translucent border (galleries, count bars,
+// detail-page panels). Its inside is opaque, so a frame laid over another control hides it.
 #include <QFrame>
 
 class ShapeframeEx : public QFrame {
