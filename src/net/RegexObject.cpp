@@ -117,8 +117,8 @@ std::shared_ptr<const RegexMatchSet> Execute(const pcre2_code* code,
     return set;
 }
 
-// Appends group `digits` of the replacement syntax ($n or $nn) when it names a group; returns the characters
-// used after the "$", 0 when it names none.
+// For a "$" followed by `rest`: appends the group that $nn or $n names (two digits win when that group
+// exists) and returns the digits used; 0 when no group is named.
 size_t AppendGroupReference(std::string& out, std::string_view rest, const RegexMatchSet& set, int k) {
     auto digit = [&](size_t i) {
         return i < rest.size() && rest[i] >= '0' && rest[i] <= '9' ? rest[i] - '0' : -1;

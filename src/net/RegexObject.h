@@ -2,10 +2,10 @@
 // The program's regular-expression object: one pattern with its options, the matches of one run over one
 // subject, and that subject. Matches and groups are numbered from 1.
 //
-// The expression language follows the scripting engine the program has always used: "*?" is lazy, "." stops
-// at a line feed, groups are numbered by their opening parentheses, \uhhhh names a character, a back-
-// reference to an unset group matches nothing. Options default to ignore-case, multiline ("^"/"$" at line
-// ends) and global (every non-overlapping match, left to right).
+// The expression language is the classic scripting dialect, on PCRE2: "*?" is lazy, "." stops at a line feed,
+// groups are numbered by their opening parentheses, \uhhhh names a character, a back-reference to an unset
+// group matches nothing. Options default to ignore-case, multiline ("^"/"$" at line ends) and global (every
+// non-overlapping match, left to right).
 //
 // Every failure, a refused pattern included, gives "", 0 or false; nothing is shown or logged.
 //
