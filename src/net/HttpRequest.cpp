@@ -17,10 +17,17 @@ std::string AgentFor(const std::string& extraHeaders) {
     return agent.empty() ? HeaderValue(extraHeaders) : agent;
 }
 
+// An address or cookie text from outside must not be able to add header lines of its own.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
+    return line;
+}
+
 void AddDefaultHeaders(std::string& headers, std::string_view url,
                        const std::optional<std::string>& cookies) {
     if (FindText(headers, "Referer:") == -1)
-        headers += (headers.empty() ? "Referer: " : "\r\nReferer: ") + std::string(url);
+        headers += (headers.empty() ? "Referer: " : "\r\nReferer: ") + OneLine(url);
     if (FindText(headers, "Accept:") == -1)
         headers += "\r\nAccept: */*";
     if (FindText(headers, "Accept-Language:") == -1)
@@ -28,7 +35,7 @@ void AddDefaultHeaders(std::string& headers, std::string_view url,
     if (FindText(headers, "Content-Type:") == -1)
         headers += "\r\nContent-Type: application/x-www-form-urlencoded";
     if (cookies && !cookies->empty())
-        headers += "\r\nCookie: " + *cookies;
+        headers += "\r\nCookie: " + OneLine(*cookies);
 }
 
 // The header text as lines of wire bytes. Empty lines would end the header section early and a lone CR

@@ -63,6 +63,11 @@ TEST(HttpRequestWire, ExactHeaderText) {
          "Referer: @\r\n" + kDefaults + "\r\nCookie: a=0; c=3",
          {kAgentLine}},
         {"empty cookie text given", "", std::string(), "Referer: @\r\n" + kDefaults, {kAgentLine}},
+        {"empty header value kept",
+         "X-Empty:",
+         std::nullopt,
+         "X-Empty:\r\nReferer: @\r\n" + kDefaults,
+         {kAgentLine}},
         {"every default named",
          "Referer: r\r\nAccept: a\r\nAccept-Language: l\r\nContent-Type: t",
          std::nullopt,
@@ -181,6 +186,21 @@ TEST(HttpRequestWire, ResponseHeadersCookiesAndLocation) {
             << c.name;
         EXPECT_EQ(args.cookies, c.cookiesOut) << c.name;
     }
+}
+
+TEST(HttpRequestWire, LineBreaksInAddressOrCookieTextAddNoHeader) {
+    RawListener listener({kOk});
+    HttpRequestArgs args;
+    args.cookies = "a=1\r\nX-Injected: 1";
+    EXPECT_EQ(HttpRequest(listener.url("/p?x\r\nX-Evil: 1"), args), "ok");
+    const SeenRequest seen = ParseRequest(listener.requests().at(0));
+    EXPECT_EQ(seen.requestLine, "GET /p?x%0D%0AX-Evil:%201 HTTP/1.1");
+    for (const std::string& line : seen.headerLines) {
+        EXPECT_FALSE(line.starts_with("X-Evil")) << line;
+        EXPECT_FALSE(line.starts_with("X-Injected")) << line;
+    }
+    EXPECT_NE(std::find(seen.headerLines.begin(), seen.headerLines.end(), "Cookie: a=1X-Injected: 1"),
+              seen.headerLines.end());
 }
 
 TEST(HttpRequestWire, LocationPassedInSurvivesAResponseWithoutOne) {
