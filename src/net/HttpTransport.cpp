@@ -106,7 +106,7 @@ CurlSlist WireHeaders(const std::vector<std::string>& lines, bool withCredential
         else
             AppendHeader(list, line.c_str());
     }
-    for (const char* builtIn : {"Accept", "Expect", "Content-Type"}) {
+    for (const char* builtIn : {"Accept", "Expect", "Content-Type", "Proxy-Connection"}) {
         bool named = false;
         for (const std::string& line : lines)
             named = named || SameName(TrimSpaces(HeaderName(line)), builtIn);

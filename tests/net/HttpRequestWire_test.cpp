@@ -203,6 +203,13 @@ TEST(HttpRequestWire, LineBreaksInAddressOrCookieTextAddNoHeader) {
               seen.headerLines.end());
 }
 
+TEST(HttpRequestWire, BodyCutShortKeepsWhatArrived) {
+    RawListener listener({"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"});
+    HttpRequestArgs args;
+    EXPECT_EQ(HttpRequest(listener.url(), args), "abc");
+    EXPECT_EQ(args.rawHeaders, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n");
+}
+
 TEST(HttpRequestWire, LocationPassedInSurvivesAResponseWithoutOne) {
     RawListener listener({kOk});
     HttpRequestArgs args;

@@ -249,7 +249,15 @@ TEST(HttpRequest, ProxyCarriesPlainRequests) {
     args.proxy = "127.0.0.1:" + std::to_string(proxy.port());
     EXPECT_EQ(HttpRequest("http://far.test:8080/a?b=c", args), "via");
     ASSERT_EQ(proxy.requests().size(), 1u);
-    EXPECT_EQ(ParseRequest(proxy.requests()[0]).requestLine, "GET http://far.test:8080/a?b=c HTTP/1.1");
+    const SeenRequest seen = ParseRequest(proxy.requests()[0]);
+    EXPECT_EQ(seen.requestLine, "GET http://far.test:8080/a?b=c HTTP/1.1");
+    const std::vector<std::string> lines = {"Host: far.test:8080",
+                                            "User-Agent: " + std::string(kDefaultUserAgent),
+                                            "Referer: http://far.test:8080/a?b=c",
+                                            "Accept: */*",
+                                            "Accept-Language: zh-cn",
+                                            "Content-Type: application/x-www-form-urlencoded"};
+    EXPECT_EQ(seen.headerLines, lines);
 }
 
 TEST(HttpRequest, ThreadsDoNotInterfere) {
