@@ -1,11 +1,11 @@
 #include "app/AppMain.h"
 
 #include "app/AppSettings.h"
-#include "app/Globals.h"
 #include "app/MainWindow.h"
 #include "platform/Curl.h"
 #include "platform/Files.h"
 #include "platform/ui/ProgramEnd.h"
+#include "state/Globals.h"
 
 #include <QApplication>
 

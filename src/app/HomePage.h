@@ -1,6 +1,6 @@
 #pragma once
 // Page 1: the home page with its carousel, link bar and news list.
-#include "app/Globals.h"
+#include "state/Globals.h"
 
 #include <QWidget>
 

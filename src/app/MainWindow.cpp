@@ -3,6 +3,7 @@
 #include "app/HomePage.h"
 #include "app/ProcessWindows.h"
 #include "app/SkinCentreWindow.h"
+#include "catalogue/PackUnpacking.h"
 #include "catalogue/ui/CatalogPage.h"
 #include "catalogue/ui/MediaPage.h"
 #include "kit/BalloonTip.h"
@@ -11,6 +12,7 @@
 #include "kit/PictureEx.h"
 #include "kit/ToolbarEx.h"
 #include "kit/WindowEx.h"
+#include "online/RemoteInfo.h"
 #include "online/ui/UpdateWindow.h"
 #include "platform/Files.h"
 #include "platform/Ini.h"
@@ -290,4 +292,15 @@ void MainWindow::PlayInWebView(PlayerSource source) {
     });
 }
 
-void MainWindow::StartStartupChain() {}
+void MainWindow::StartStartupChain() {
+    chain_ = std::make_unique<StartupChain>(globals_);
+    StartupChain& chain = *chain_;
+    chain.infoAddress = settings_.infoAddress;
+    chain.connectivityTestUrl = settings_.connectivityTestAddress;
+    chain.setAnnouncement = [this](const std::string& caption) {
+        OnWindowThread(this, [this, caption] { ui_->公告标签->setCaption(caption); });
+    };
+    chain.startUnpack = [&chain] { UnpackResourcePackThread(chain); };
+    chain.startRefetch = [&chain] { RefetchRemoteInfoThread(chain); };
+    CheckNetworkAndFetchThread(chain);
+}

@@ -2,7 +2,9 @@
 // The frame of the whole program: the skinned window with its page toolbar, announcement line, embedded
 // web view and the six hosted pages.
 #include "app/AppSettings.h"
-#include "app/Globals.h"
+#include "platform/Text.h"
+#include "state/Globals.h"
+#include "state/StartupChain.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -56,6 +58,7 @@ class MainWindow : public QWidget {
     HomePage* homePage() const { return homePage_; }
     UpdateWindow* updateWindow() const { return updateWindow_.get(); }
     SkinCentreWindow* skinCentre() const;
+    StartupChain* startupChain() const { return chain_.get(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,6 +83,7 @@ class MainWindow : public QWidget {
     MediaPage* funnyVideoPage_ = nullptr;
     std::unique_ptr<UpdateWindow> updateWindow_;
     QPointer<SkinCentreWindow> skinCentre_;
+    std::unique_ptr<StartupChain> chain_;
 };
 
 // The embedded picture of skin k (1 to 6) and of page button k (1 to 7).

@@ -1,7 +1,7 @@
 #pragma once
 // The single-instance guard and the enumeration of the program's top-level windows that finds the owner
 // of its warning box.
-#include "app/Globals.h"
+#include "state/Globals.h"
 
 #include <optional>
 #include <string>

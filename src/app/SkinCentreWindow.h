@@ -1,6 +1,6 @@
 #pragma once
 // The skin centre: six thumbnails, a tick on the skin in use; a press applies and remembers a skin.
-#include "app/Globals.h"
+#include "state/Globals.h"
 
 #include <QWidget>
 

@@ -1,4 +1,11 @@
-#include "app/Globals.h"
+#include "state/Globals.h"
+
+#include "kit/GroupphotoEx.h"
+#include "platform/Download.h"
+#include "platform/TaskParam.h"
+
+Globals::Globals() = default;
+Globals::~Globals() = default;
 
 std::unique_ptr<Globals> InitGlobals() {
     auto g = std::make_unique<Globals>();

@@ -1,9 +1,6 @@
 #pragma once
 // The program's global state, in its declared order, which is also the order of release at the end.
 // One object, built by InitGlobals and handed to windows and routines by reference.
-#include "kit/GroupphotoEx.h"
-#include "platform/Download.h"
-#include "platform/TaskParam.h"
 #include "platform/Threads.h"
 
 #include <array>
@@ -12,6 +9,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class GroupphotoEx;
+class Download;
+struct TaskParam;
 
 struct WindowInfo {
     std::uintptr_t Handle = 0;
@@ -32,6 +33,9 @@ struct LinkEntry {
 };
 
 struct Globals {
+    Globals();
+    ~Globals();
+
     SharedText BaseFolder;
     SharedText CurrentSkin;
     SharedText VersionText;

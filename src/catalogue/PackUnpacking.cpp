@@ -1,0 +1,26 @@
+#include "catalogue/PackUnpacking.h"
+
+#include "platform/Files.h"
+#include "platform/Threads.h"
+#include "platform/ZipExtract.h"
+
+void UnpackResourcePackThread(StartupChain& chain) {
+    StartThread([&chain] { UnpackResourcePack(chain); });
+}
+
+void UnpackResourcePack(StartupChain& chain) {
+    const std::string base = chain.globals.BaseFolder.get();
+    // The result is not looked at: the first index file alone decides, so a pack folder left by an
+    // earlier run still counts.
+    ZipExtract(base + "/澄岚工具箱资源.zip", base);
+    RemoveFile(base + "/澄岚工具箱资源.zip");
+    RemoveFile(base + "/澄岚工具箱资源(1).zip");
+    RemoveFile(base + "/澄岚工具箱资源(2).zip");
+    ChangeFileAttributes(base + kPackFolderName, kHiddenAttribute);
+    if (FileExists(base + kFirstIndexFile)) {
+        if (chain.startFillAllLists)
+            chain.startFillAllLists();
+    } else if (chain.startRefetch) {
+        chain.startRefetch();
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A main window built as the program builds it, on a temporary base folder, with its own guard name and
+// no start-up workers unless a test starts them.
+#include "app/MainWindow.h"
+#include "platform/ui/ProgramEnd.h"
+#include "state/Globals.h"
+#include "support/TempDir.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+struct ProgramEnded {
+    int code;
+};
+
+// Ends of the program become an exception on the window thread, so the test sees the code and the
+// caller does not resume.
+inline void CatchProgramEnds() {
+    ResetExitRoutineForTests();
+    SetProcessEnder([](int code) { throw ProgramEnded{code}; });
+}
+
+inline std::string UniqueGuardName() {
+    static std::atomic<int> counter{0};
+    return "test-guard-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+struct AppFixture {
+    TempDir base;
+    std::unique_ptr<Globals> globals = InitGlobals();
+    AppSettings settings = [this] {
+        AppSettings s = AppSettings::Compiled();
+        s.baseFolder = base.path();
+        s.instanceGuardName = UniqueGuardName();
+        s.startWorkers = false;
+        s.visitCounterAddress.clear();
+        return s;
+    }();
+    std::unique_ptr<MainWindow> window;
+
+    MainWindow& create() {
+        window = std::make_unique<MainWindow>(*globals, settings);
+        window->MainWindowOnCreated();
+        window->show();
+        return *window;
+    }
+    std::string iniPath() const { return base.path() + "/配置.ini"; }
+};
