@@ -8,8 +8,9 @@
 //   :/main/logo.png                   the logo, 100 x 70
 #include "platform/Text.h"
 
-// Registers the embedded pictures. The resources live in a static library, so code that opens the
-// ":/" paths itself (QPixmap, QMovie, a style sheet) calls this once first; calling again is harmless.
+// The pictures register themselves at start-up in every program that links clt_resources, so ":/"
+// paths work in QPixmap, QMovie or QFile without any call. This registers them explicitly as well, for a
+// caller that wants to be independent of how the library was linked; calling it again is harmless.
 void InitArtwork();
 
 // The embedded bytes at `resourcePath` (e.g. ":/skins/skin1.png"); empty when there is no such picture.

@@ -105,7 +105,7 @@ Glyph Gamepad(QColor deep) {
     return g;
 }
 
-Glyph Tools(QColor deep) {
+Glyph Tools(QColor) {
     Glyph g;
     const QPointF centre(24, 23);
     // The wrench, drawn upright about the centre and then laid at 45 degrees.
@@ -129,7 +129,6 @@ Glyph Tools(QColor deep) {
     g.details.push_back({Rotated(ridges, centre, -45), WithAlpha(QColor(0xB5, 0x6B, 0x00), 0.55)});
     // The wrench lies on top of the grip.
     g.details.push_back({wrench, Qt::white});
-    Q_UNUSED(deep);
     return g;
 }
 

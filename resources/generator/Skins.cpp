@@ -249,7 +249,7 @@ void Sunset(QPainter& p, QSize s) {
                   {0.55, QColor(0xF4, 0x9A, 0x4E)},
                   {0.70, QColor(0xFA, 0xC7, 0x7C)},
                   {1.0, QColor(0xF7, 0xB2, 0x6A)}});
-    const QPointF sun(w * 0.3, h * 0.62);
+    const QPointF sun(w * 0.3, h - 190); // just above the far hills at any height
     p.setCompositionMode(QPainter::CompositionMode_Screen);
     Glow(p, sun, 420, QColor(0xFF, 0xA0, 0x50), 0.55);
     Glow(p, sun, 120, QColor(0xFF, 0xE0, 0xA8), 0.8);
@@ -327,8 +327,8 @@ void BlackMinimal(QPainter& p, QSize s) {
     // One broad sheen across the window, like light on brushed metal.
     QLinearGradient sweep(QPointF(w * 0.15, 0), QPointF(w * 0.55, h * 0.55));
     sweep.setColorAt(0, WithAlpha(Qt::white, 0));
-    sweep.setColorAt(0.45, WithAlpha(Qt::white, 0.045));
-    sweep.setColorAt(0.55, WithAlpha(Qt::white, 0.045));
+    sweep.setColorAt(0.45, WithAlpha(Qt::white, 0.06));
+    sweep.setColorAt(0.55, WithAlpha(Qt::white, 0.06));
     sweep.setColorAt(1, WithAlpha(Qt::white, 0));
     p.fillRect(QRectF(0, 0, w, h), sweep);
 
@@ -336,7 +336,7 @@ void BlackMinimal(QPainter& p, QSize s) {
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < 7; ++i) {
         const double r = 70 + i * 30;
-        p.setPen(QPen(WithAlpha(Qt::white, 0.10 - i * 0.012), 1));
+        p.setPen(QPen(WithAlpha(Qt::white, 0.13 - i * 0.015), 1));
         p.drawEllipse(QPointF(w - 10, 10), r, r);
         p.setPen(QPen(WithAlpha(Qt::white, 0.07 - i * 0.009), 1));
         p.drawEllipse(QPointF(10, h - 10), r * 1.3, r * 1.3);

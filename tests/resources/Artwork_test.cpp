@@ -63,6 +63,12 @@ double WhiteContrast(const QImage& image, int top, int bottom) {
 
 } // namespace
 
+// First in the file, before anything calls into the library: the pictures register themselves at start-up.
+TEST(Artwork, PathsOpenWithoutAnyCall) {
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/skins/skin1.png")));
+    EXPECT_FALSE(QImage(QStringLiteral(":/toolbar/page4.png")).isNull());
+}
+
 TEST(Artwork, EveryPictureIsEmbeddedDecodesAndHasItsSize) {
     for (const Picture& picture : AllPictures()) {
         SCOPED_TRACE(picture.path);
@@ -78,13 +84,6 @@ TEST(Artwork, EveryPictureIsEmbeddedDecodesAndHasItsSize) {
                 EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << corner.x() << "," << corner.y();
         }
     }
-}
-
-TEST(Artwork, ResourcePathsOpenDirectly) {
-    InitArtwork();
-    InitArtwork();
-    EXPECT_TRUE(QFile::exists(QStringLiteral(":/skins/skin1.png")));
-    EXPECT_FALSE(QImage(QStringLiteral(":/toolbar/page4.png")).isNull());
 }
 
 TEST(Artwork, UnknownPathGivesNoBytes) {
