@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "Artwork.h"
 #include "app/HomePage.h"
 #include "app/ProcessWindows.h"
 #include "app/SkinCentreWindow.h"
@@ -21,7 +22,6 @@
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
-#include <QFile>
 
 namespace {
 
@@ -40,19 +40,12 @@ std::string IniPath(Globals& g) {
 
 } // namespace
 
-Bytes EmbeddedBytes(const char* resourcePath) {
-    QFile file(resourcePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().toStdString();
-}
-
 Bytes SkinPicture(int k) {
-    return EmbeddedBytes(QString(":/skins/skin%1.png").arg(k).toUtf8().constData());
+    return ArtworkBytes(QString(":/skins/skin%1.png").arg(k).toUtf8().constData());
 }
 
 Bytes PageButtonIcon(int k) {
-    return EmbeddedBytes(QString(":/toolbar/page%1.png").arg(k).toUtf8().constData());
+    return ArtworkBytes(QString(":/toolbar/page%1.png").arg(k).toUtf8().constData());
 }
 
 MainWindow::MainWindow(Globals& globals, AppSettings settings, QWidget* parent)
@@ -61,7 +54,7 @@ MainWindow::MainWindow(Globals& globals, AppSettings settings, QWidget* parent)
     ui_->setupUi(this);
     setFixedSize(685, 530);
     ui_->公告标签->setCaption("公告：载入中请稍后！");
-    ui_->图片框EX1->setPicture(EmbeddedBytes(":/main/logo.png"));
+    ui_->图片框EX1->setPicture(ArtworkBytes(":/main/logo.png"));
     ui_->人数统计->setAddress(settings_.visitCounterAddress);
     connect(ui_->窗口EX1, &WindowEx::ControlButtonClicked, this, &MainWindow::MainWindowOnFrameButton);
     connect(ui_->工具条_大图标, &ToolbarEx::ButtonClicked, this, &MainWindow::MainWindowOnPageToolbarClick);

@@ -89,5 +89,3 @@ class MainWindow : public QWidget {
 // The embedded picture of skin k (1 to 6) and of page button k (1 to 7).
 Bytes SkinPicture(int k);
 Bytes PageButtonIcon(int k);
-// Bytes of a picture embedded in the program.
-Bytes EmbeddedBytes(const char* resourcePath);

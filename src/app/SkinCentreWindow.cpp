@@ -1,5 +1,6 @@
 #include "app/SkinCentreWindow.h"
 
+#include "Artwork.h"
 #include "app/MainWindow.h"
 #include "kit/LabelEx.h"
 #include "kit/PicBox.h"
@@ -11,7 +12,7 @@
 #include "ui_SkinCentreWindow.h"
 
 namespace {
-constexpr const char* kCaptions[6] = {"默认皮肤", "碧海青瓷", "落日晚霞", "黑色简约", "梦幻紫韵", "梦幻紫韵"};
+constexpr const char* kCaptions[6] = {"默认皮肤", "青碧流光", "落日余晖", "黑色简约", "梦幻紫", "梦幻紫"};
 }
 
 SkinCentreWindow::SkinCentreWindow(Globals& globals, MainWindow& mainWindow, QWidget* parent)
@@ -61,13 +62,13 @@ void SkinCentreWindow::ShowOnlyTick(int k) {
 }
 
 void SkinCentreWindow::SkinCentreWindowOnCreated() {
-    ui_->图片框2->setPicture(EmbeddedBytes(":/skins/loading.gif"));
+    ui_->图片框2->setPicture(ArtworkBytes(":/skins/loading.gif"));
     ui_->对勾1->setElementVisible(true);
-    const Bytes tickPicture = EmbeddedBytes(":/skins/tick.png");
+    const Bytes tickPicture = ArtworkBytes(":/skins/tick.png");
     for (int k = 1; k <= 6; ++k)
         tick(k)->setPicture(tickPicture);
     for (int k = 1; k <= 6; ++k)
-        thumbnail(k)->setPicture(EmbeddedBytes(QString(":/skins/thumb%1.png").arg(k).toUtf8().constData()));
+        thumbnail(k)->setPicture(ArtworkBytes(QString(":/skins/thumb%1.png").arg(k).toUtf8().constData()));
     loadingTimer_->setPeriod(1500);
     const std::string ini = globals_.BaseFolder.get() + "/配置.ini";
     if (FileExists(ini)) {

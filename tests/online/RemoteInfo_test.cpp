@@ -1,0 +1,172 @@
+#include "online/RemoteInfo.h"
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ProgramEnd.h"
+#include "support/LocalServer.h"
+#include "support/TempDir.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+struct ProgramEnded {
+    int code;
+};
+
+// A chain on a temporary base folder that records what it hands on instead of starting later workers.
+struct ChainFixture {
+    TempDir base;
+    std::unique_ptr<Globals> globals = InitGlobals();
+    StartupChain chain{*globals};
+    std::mutex mutex;
+    std::vector<std::string> events;
+
+    ChainFixture() {
+        globals->BaseFolder.set(base.path());
+        chain.setAnnouncement = [this](const std::string& caption) { record("announce:" + caption); };
+        chain.startCarousel = [this] { record("carousel"); };
+        chain.startLinkBarAndNews = [this] { record("linkbar"); };
+        chain.startUnpack = [this] { record("unpack"); };
+    }
+    void record(const std::string& e) {
+        std::lock_guard lock(mutex);
+        events.push_back(e);
+    }
+    std::vector<std::string> seen() {
+        std::lock_guard lock(mutex);
+        return events;
+    }
+    std::string packPath() const { return base.path() + "/澄岚工具箱资源.zip"; }
+};
+
+} // namespace
+
+TEST(FetchRemoteInfo, ReadsTheInfoPageAndDownloadsThePack) {
+    struct Case {
+        const char* name;
+        std::string page; // UTF-8; served as GBK
+        std::string version;
+        std::string caption;
+        bool packRead;
+    } cases[] = {
+        {"usual order", "版本头【V5.6】版本尾\r\n资【@/pack.zip】源\r\n公【新版上线，欢迎体验！】告", "V5.6",
+         "公告：新版上线，欢迎体验！", true},
+        {"any order", "公【欢迎】告 资【@/pack.zip】源 版本头【V5.5】版本尾", "V5.5", "公告：欢迎", true},
+        {"no announcement", "版本头【V5.5】版本尾资【@/pack.zip】源", "V5.5", "公告：", true},
+        {"first version counts", "版本头【V1】版本尾版本头【V2】版本尾资【@/pack.zip】源公【a】告", "V1",
+         "公告：a", true},
+        {"zero byte ends the page", std::string("版本头【V5.5】版本尾\0资【@/pack.zip】源公【x】告", 55),
+         "V5.5", "公告：", false},
+        {"page not found", "", "", "公告：", false},
+    };
+    LocalServer server;
+    std::string currentPage;
+    std::atomic<int> packHits{0};
+    server.server().Get("/info.txt", [&](const httplib::Request&, httplib::Response& res) {
+        if (currentPage.empty()) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(
+            ToGbk(currentPage.substr(0, currentPage.find('\0'))) +
+                (currentPage.find('\0') == std::string::npos
+                     ? std::string()
+                     : std::string(1, '\0') + ToGbk(currentPage.substr(currentPage.find('\0') + 1))),
+            "text/plain");
+    });
+    server.server().Get("/pack.zip", [&](const httplib::Request&, httplib::Response& res) {
+        ++packHits;
+        res.set_content(std::string("PK\x03\x04 pack bytes", 17), "application/zip");
+    });
+    server.start();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainFixture f;
+        f.chain.infoAddress = server.url("/info.txt");
+        currentPage = ReplaceAll(c.page, "@", server.url(""));
+        packHits = 0;
+        FetchRemoteInfo(f.chain);
+        EXPECT_EQ(f.globals->RemoteVersion.get(), c.version);
+        EXPECT_EQ(f.seen(),
+                  (std::vector<std::string>{"announce:" + c.caption, "carousel", "linkbar", "unpack"}));
+        EXPECT_EQ(packHits.load(), c.packRead ? 1 : 0);
+        ASSERT_TRUE(FileExists(f.packPath())); // written even when empty
+        EXPECT_EQ(ReadFileBytes(f.packPath()), c.packRead ? std::string("PK\x03\x04 pack bytes", 17) : "");
+        EXPECT_EQ(f.globals->ResourcePackBytes.get(), ReadFileBytes(f.packPath()));
+        EXPECT_EQ(f.globals->InfoPageText.get().find('\0'), std::string::npos);
+    }
+}
+
+TEST(CheckNetworkAndFetch, OfflineShowsTheMessageAndEndsWithZero) {
+    ChainFixture f;
+    LocalServer server;
+    std::atomic<int> infoHits{0};
+    server.server().Get("/info.txt", [&](const httplib::Request&, httplib::Response& res) {
+        ++infoHits;
+        res.set_content("x", "text/plain");
+    });
+    server.start();
+    f.chain.infoAddress = server.url("/info.txt");
+    f.chain.connectivityTestUrl = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/connect.txt";
+    std::vector<MessageBoxRequest> boxes;
+    SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return 0;
+    });
+    ResetExitRoutineForTests();
+    SetProcessEnder([](int code) { throw ProgramEnded{code}; });
+    int code = -1;
+    try {
+        CheckNetworkAndFetch(f.chain);
+    } catch (const ProgramEnded& e) {
+        code = e.code;
+    }
+    SetProcessEnder({});
+    SetMessageBoxResponder({});
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "当前无网络连接，请检查您的网络后重试！");
+    EXPECT_EQ(boxes[0].title, "温馨提示：");
+    EXPECT_EQ(boxes[0].icon, kIconNone);
+    EXPECT_EQ(boxes[0].buttons, 0);
+    QTest::qWait(200);
+    EXPECT_EQ(infoHits.load(), 0);
+}
+
+TEST(CheckNetworkAndFetch, OnlineStartsTheFetchOnAWorker) {
+    ChainFixture f;
+    LocalServer server;
+    server.server().Get("/connect.txt", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("ok", "text/plain");
+    });
+    server.server().Get("/info.txt", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(ToGbk("公【在线】告"), "text/plain");
+    });
+    server.start();
+    f.chain.infoAddress = server.url("/info.txt");
+    f.chain.connectivityTestUrl = server.url("/connect.txt");
+    CheckNetworkAndFetch(f.chain);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.seen().size() == 4; }, 20000));
+    EXPECT_EQ(f.seen().front(), "announce:公告：在线");
+}
+
+TEST(RefetchRemoteInfo, PausesGrowAndAreCapped) {
+    ChainFixture f;
+    f.chain.infoAddress = "";
+    f.chain.firstRefetchDelayMs = 5;
+    f.chain.maxRefetchDelayMs = 30;
+    std::vector<int> delays;
+    for (int i = 0; i < 5; ++i) {
+        delays.push_back(f.chain.nextRefetchDelayMs.load() <= 0 ? f.chain.firstRefetchDelayMs
+                                                                : f.chain.nextRefetchDelayMs.load());
+        RefetchRemoteInfoThread(f.chain);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.chain.fetchRuns.load() == i + 1; }, 10000));
+    }
+    EXPECT_EQ(delays, (std::vector<int>{5, 10, 20, 30, 30}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.seen().size() == 20; }, 10000)); // every run starts all three
+}
