@@ -1,8 +1,9 @@
 #pragma once
-// libcurl handles owned by unique_ptr, and the one-time global initialisation that must run on the
-// window thread before any worker uses libcurl.
+// libcurl handles owned by unique_ptr, the one-time global initialisation that must run on the
+// window thread before any worker uses libcurl, and the settings every web transfer shares.
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 
 struct CurlEasyDeleter {
@@ -20,3 +21,30 @@ void CurlGlobalInit();
 CurlEasy NewCurlEasy();
 // Appends a line to a header list, keeping ownership in the smart pointer.
 void AppendHeader(CurlSlist& list, const char* line);
+
+// http and https only, certificates verified, no signals (workers call libcurl), and a bound on the
+// connect phase, which libcurl otherwise leaves open for minutes.
+void SetWebTransferOptions(CURL* handle, std::chrono::milliseconds connectTimeout);
+// libcurl follows at most `maxRedirects` redirects itself, and only to http and https.
+void FollowRedirects(CURL* handle, long maxRedirects);
+
+// The peer's last sign of life, for cutting a transfer that stalls. The stall clock runs only once a
+// connection stands; the connect phase has its own time-out.
+struct TransferActivity {
+    using Clock = std::chrono::steady_clock;
+
+    std::chrono::milliseconds stallLimit{0};
+    bool connected = false;
+    Clock::time_point lastActivity = Clock::now();
+
+    // For the write callback: body data counts as life too.
+    void Touch() { lastActivity = Clock::now(); }
+    bool Stalled() const { return connected && Clock::now() - lastActivity > stallLimit; }
+
+    // Keeps the clock from the header and pre-request callbacks; takes the handle's header callback.
+    void Track(CURL* handle);
+    // Ends the transfer from the progress callback once Stalled(). libcurl's own low-speed check works
+    // on a moving average over several seconds, so it cuts a stall late and imprecisely; the progress
+    // callback runs at least once a second while the transfer idles.
+    void CutOnStall(CURL* handle);
+};

@@ -11,7 +11,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr long MaxRedirects = 10;
 
 struct CurlMultiDeleter {
@@ -56,15 +55,13 @@ struct Transfer {
     std::FILE* file = nullptr;
     bool statusChecked = false;
     bool totalReported = false;
-    // The stall clock runs once a connection stands; the connect phase has its own time-out.
-    bool connected = false;
-    Clock::time_point lastActivity = Clock::now();
+    TransferActivity activity;
 };
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
     auto* t = static_cast<Transfer*>(userdata);
     const size_t n = size * count;
-    t->lastActivity = Clock::now();
+    t->activity.Touch();
     if (t->task->stop)
         return 0;
     if (!t->statusChecked) {
@@ -84,18 +81,6 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
         return 0;
     t->task->done += static_cast<std::int64_t>(n);
     return n;
-}
-
-size_t OnHeader(char*, size_t size, size_t count, void* userdata) {
-    static_cast<Transfer*>(userdata)->lastActivity = Clock::now();
-    return size * count;
-}
-
-int OnConnected(void* userdata, char*, char*, int, int) {
-    auto* t = static_cast<Transfer*>(userdata);
-    t->connected = true;
-    t->lastActivity = Clock::now();
-    return CURL_PREREQFUNC_OK;
 }
 
 struct Outcome {
@@ -119,30 +104,22 @@ Outcome Fetch(DownloadTask& task, const std::string& partPath) {
     t.task = &task;
     t.easy = h;
     t.file = file.get();
+    // Checked in the loop below: the poll wakes at least every 200 ms.
+    t.activity.stallLimit = std::chrono::milliseconds(OrDefault(p.ReceiveTimeout, 20000));
 
     curl_easy_setopt(h, CURLOPT_URL, p.Url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, MaxRedirects);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(OrDefault(p.ConnectTimeout, 20000)));
+    SetWebTransferOptions(h, std::chrono::milliseconds(OrDefault(p.ConnectTimeout, 20000)));
+    FollowRedirects(h, MaxRedirects);
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE,
                      static_cast<long>(std::clamp(OrDefault(p.BlockSize, 20480), 1024, CURL_MAX_READ_SIZE)));
     curl_easy_setopt(h, CURLOPT_USERAGENT, "ChenglanToolbox/5.5");
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, OnConnected);
-    curl_easy_setopt(h, CURLOPT_PREREQDATA, &t);
+    t.activity.Track(h);
 
     CURLM* multi = task.multi.get();
     if (curl_multi_add_handle(multi, h) != CURLM_OK)
         return outcome;
-    const auto stallLimit = std::chrono::milliseconds(OrDefault(p.ReceiveTimeout, 20000));
     bool cut = false;
     for (;;) {
         int running = 0;
@@ -152,7 +129,7 @@ Outcome Fetch(DownloadTask& task, const std::string& partPath) {
         }
         if (running == 0)
             break;
-        if (task.stop || (t.connected && Clock::now() - t.lastActivity > stallLimit)) {
+        if (task.stop || t.activity.Stalled()) {
             cut = true;
             break;
         }

@@ -1,6 +1,7 @@
 #include "platform/Download.h"
 #include "platform/Text.h"
 
+#include "support/Gate.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
 
@@ -18,25 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Holds a handler back until the test lets it go (or a time much longer than any limit under test).
-class Gate {
-  public:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        cv_.wait_for(lock, 10s, [this] { return open_; });
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        cv_.notify_all();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
 
 struct Event {
     int type;
