@@ -1,0 +1,104 @@
+// A plain static server for the demo site: files of one folder on 127.0.0.1, nothing else.
+// No directory listing; httplib's mount point refuses any path that climbs out of the folder.
+//
+// Usage: demo_server SITE_FOLDER [PORT]    (PORT 0 takes any free port; the chosen port is printed)
+#include "Settings.h"
+
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int ParsePort(const char* text) {
+    char* end = nullptr;
+    const long port = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || port < 0 || port > 65535)
+        return -1;
+    return static_cast<int>(port);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: demo_server SITE_FOLDER [PORT]   (default port %d)\n", CLT_DEMO_PORT);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const int port = argc == 3 ? ParsePort(argv[2]) : CLT_DEMO_PORT;
+    if (port < 0) {
+        std::fprintf(stderr, "demo_server: \"%s\" is not a port\n", argv[2]);
+        return 2;
+    }
+    if (!IsFolder(folder)) {
+        std::fprintf(stderr, "demo_server: %s is not a folder (build the demo_site target first)\n",
+                     folder.c_str());
+        return 1;
+    }
+
+    // Signals are taken by sigwait on this thread only, so the server threads never see them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    httplib::Server server;
+    // Text pages are GBK, as the program expects them; each HTML page names its own charset.
+    server.set_file_extension_and_mimetype_mapping("txt", "text/plain; charset=gbk");
+    server.set_file_extension_and_mimetype_mapping("html", "text/html");
+    server.set_file_extension_and_mimetype_mapping("zip", "application/zip");
+    server.set_file_extension_and_mimetype_mapping("png", "image/png");
+    server.set_file_extension_and_mimetype_mapping("jpg", "image/jpeg");
+    server.set_file_extension_and_mimetype_mapping("jpeg", "image/jpeg");
+    server.set_file_extension_and_mimetype_mapping("gif", "image/gif");
+    server.set_file_request_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.has_header("Content-Type"))
+            res.set_header("Content-Type", "application/octet-stream");
+    });
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        res.set_content(res.status == 404 ? "404 not found\n" : std::to_string(res.status) + " refused\n",
+                        "text/plain");
+    });
+    if (!server.set_mount_point("/", folder)) {
+        std::fprintf(stderr, "demo_server: cannot serve %s\n", folder.c_str());
+        return 1;
+    }
+
+    int boundPort = port;
+    if (port == 0)
+        boundPort = server.bind_to_any_port("127.0.0.1");
+    else if (!server.bind_to_port("127.0.0.1", port))
+        boundPort = -1;
+    if (boundPort <= 0) {
+        std::fprintf(stderr, "demo_server: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("demo_server: serving %s on http://127.0.0.1:%d/\n", folder.c_str(), boundPort);
+    std::fflush(stdout);
+
+    std::thread listener([&server] {
+        server.listen_after_bind();
+        // Should listening end by itself, wake the waiting main thread as a stop signal would.
+        ::kill(::getpid(), SIGTERM);
+    });
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    listener.join();
+    return 0;
+}
