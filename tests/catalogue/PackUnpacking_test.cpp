@@ -72,8 +72,9 @@ TEST(UnpackResourcePack, UnusablePacksFetchAgain) {
         EXPECT_EQ(f.refetches, 1);
         EXPECT_EQ(f.fills, 0);
         EXPECT_FALSE(FileExists(f.pack()));
-        if (c.writtenAnyway)
+        if (c.writtenAnyway) {
             EXPECT_TRUE(FileExists(f.base + c.writtenAnyway));
+        }
     }
 }
 

@@ -47,13 +47,15 @@ inline void BuildZip(const std::string& path, const std::vector<ZipEntry>& entri
                                           nullptr, 0, entry.unixMode ? 0x031E : 0,
                                           entry.utf8Flag ? 1u << 11 : 0, 0),
                   ZIP_OK);
-        if (!entry.data.empty())
+        if (!entry.data.empty()) {
             ASSERT_EQ(zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size())),
                       ZIP_OK);
-        if (entry.lie)
+        }
+        if (entry.lie) {
             ASSERT_EQ(zipCloseFileInZipRaw64(zip, entry.declaredSize, entry.declaredCrc), ZIP_OK);
-        else
+        } else {
             ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+        }
     }
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
