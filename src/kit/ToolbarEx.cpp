@@ -89,8 +89,8 @@ void ToolbarEx::paintEvent(QPaintEvent*) {
         int alpha = 0;
         if (index == selected_)
             alpha = 80;
-        if (index == hover_)
-            alpha = std::max(alpha, pressed_ == index ? 110 : 45);
+        if (index == tracker_.hovered())
+            alpha = std::max(alpha, tracker_.pressed() == index ? 110 : 45);
         if (alpha > 0) {
             painter.setPen(QPen(QColor(255, 255, 255, alpha + 40), 1));
             painter.setBrush(QColor(255, 255, 255, alpha));
@@ -118,16 +118,13 @@ void ToolbarEx::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    pressed_ = buttonAt(event->position().toPoint());
+    tracker_.press(buttonAt(event->position().toPoint()));
     update();
 }
 
 void ToolbarEx::mouseMoveEvent(QMouseEvent* event) {
-    const int over = buttonAt(event->position().toPoint());
-    if (over != hover_) {
-        hover_ = over;
+    if (tracker_.hover(buttonAt(event->position().toPoint())))
         update();
-    }
 }
 
 void ToolbarEx::mouseReleaseEvent(QMouseEvent* event) {
@@ -135,15 +132,14 @@ void ToolbarEx::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const int pressed = pressed_;
-    pressed_ = 0;
+    const int clicked = tracker_.release(buttonAt(event->position().toPoint()));
     update();
-    if (pressed != 0 && pressed == buttonAt(event->position().toPoint()))
-        emit ButtonClicked(pressed);
+    if (clicked != 0)
+        emit ButtonClicked(clicked);
 }
 
 void ToolbarEx::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    hover_ = 0;
+    tracker_.leave();
     update();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A row of big buttons, each an icon above a title (the main window's page toolbar). At most one
 // button is selected; a click (press and release on one button) reports its 1-based index.
+#include "kit/ButtonRowTracker.h"
 #include "platform/Text.h"
 
 #include <QPixmap>
@@ -49,7 +50,6 @@ class ToolbarEx : public QWidget {
 
     std::vector<Button> buttons_;
     int selected_ = 0;
-    int hover_ = 0;
-    int pressed_ = 0;
+    ButtonRowTracker tracker_;
     unsigned textColour_ = 0xFFFFFF;
 };

@@ -81,8 +81,8 @@ void WindowEx::paintEvent(QPaintEvent*) {
 
 void WindowEx::paintCaptionButton(QPainter& painter, int index) const {
     const QRectF box = captionButtonRect(index);
-    if (index == hoverButton_ || index == pressedButton_) {
-        const bool pressed = index == pressedButton_ && index == hoverButton_;
+    if (index == tracker_.hovered() || index == tracker_.pressed()) {
+        const bool pressed = index == tracker_.pressed() && index == tracker_.hovered();
         QColor fill =
             index == 3 ? QColor(232, 17, 35, pressed ? 255 : 210) : QColor(255, 255, 255, pressed ? 110 : 60);
         painter.fillRect(box, fill);
@@ -120,8 +120,8 @@ void WindowEx::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    pressedButton_ = buttonAt(event->position().toPoint());
-    if (pressedButton_ != 0) {
+    tracker_.press(buttonAt(event->position().toPoint()));
+    if (tracker_.pressed() != 0) {
         update();
         return;
     }
@@ -134,11 +134,8 @@ void WindowEx::mouseMoveEvent(QMouseEvent* event) {
         window()->move(event->globalPosition().toPoint() - dragOffset_);
         return;
     }
-    const int over = buttonAt(event->position().toPoint());
-    if (over != hoverButton_) {
-        hoverButton_ = over;
+    if (tracker_.hover(buttonAt(event->position().toPoint())))
         update();
-    }
 }
 
 void WindowEx::mouseReleaseEvent(QMouseEvent* event) {
@@ -147,17 +144,16 @@ void WindowEx::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     dragging_ = false;
-    const int pressed = pressedButton_;
-    pressedButton_ = 0;
+    const int pressed = tracker_.release(buttonAt(event->position().toPoint()));
     update();
-    if (pressed == 0 || pressed != buttonAt(event->position().toPoint()))
+    if (pressed == 0)
         return;
     QPointer<WindowEx> self(this);
     emit ControlButtonClicked(pressed);
     // A handler may have closed or deleted the window already.
     if (!self)
         return;
-    hoverButton_ = 0;
+    tracker_.leave();
     if (pressed == 2)
         window()->showMinimized();
     else if (pressed == 3)
@@ -166,6 +162,6 @@ void WindowEx::mouseReleaseEvent(QMouseEvent* event) {
 
 void WindowEx::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    hoverButton_ = 0;
+    tracker_.leave();
     update();
 }

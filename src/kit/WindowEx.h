@@ -2,6 +2,7 @@
 // The skinned frame of a top-level window: it fills the window, paints the skin picture (or a neutral
 // gradient), the title and three caption buttons (1 skin, 2 minimise, 3 close), and lets the user drag
 // the window by any free spot. Controls placed on it draw over it.
+#include "kit/ButtonRowTracker.h"
 #include "platform/Text.h"
 
 #include <QPixmap>
@@ -43,8 +44,7 @@ class WindowEx : public QWidget {
     QPixmap background_;
     QString title_;
     unsigned titleColour_ = 0xFFFFFF;
-    int hoverButton_ = 0;
-    int pressedButton_ = 0;
+    ButtonRowTracker tracker_;
     bool dragging_ = false;
     QPoint dragOffset_; // pointer's global position minus the window's position at the press
 };
