@@ -65,21 +65,23 @@ int FindText(std::string_view text, std::string_view needle, int start, bool ign
     if (needle.empty() || text.size() < needle.size())
         return -1;
     size_t from = start < 1 ? 0 : static_cast<size_t>(start - 1);
+    if (!ignoreCase) {
+        // The library search is far faster than a byte loop; a hit inside a character is skipped.
+        for (size_t i = text.find(needle, from); i != std::string_view::npos; i = text.find(needle, i + 1))
+            if (IsCharStart(text, i))
+                return static_cast<int>(i + 1);
+        return -1;
+    }
     const size_t last = text.size() - needle.size();
     for (size_t i = from; i <= last; ++i) {
         if (!IsCharStart(text, i))
             continue;
-        bool match;
-        if (ignoreCase) {
-            match = true;
-            for (size_t k = 0; k < needle.size(); ++k)
-                if (Lower(text[i + k]) != Lower(needle[k])) {
-                    match = false;
-                    break;
-                }
-        } else {
-            match = text.compare(i, needle.size(), needle) == 0;
-        }
+        bool match = true;
+        for (size_t k = 0; k < needle.size(); ++k)
+            if (Lower(text[i + k]) != Lower(needle[k])) {
+                match = false;
+                break;
+            }
         if (match)
             return static_cast<int>(i + 1);
     }
