@@ -286,10 +286,10 @@ void MainWindow::PlayInWebView(PlayerSource source) {
 }
 
 void MainWindow::StartStartupChain() {
-    chain_ = std::make_unique<StartupChain>(globals_);
     StartupChain& chain = *chain_;
     chain.infoAddress = settings_.infoAddress;
     chain.connectivityTestUrl = settings_.connectivityTestAddress;
+    chain.firstRefetchDelayMs = settings_.firstRefetchDelayMs;
     chain.setAnnouncement = [this](const std::string& caption) {
         OnWindowThread(this, [this, caption] { ui_->公告标签->setCaption(caption); });
     };

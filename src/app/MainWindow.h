@@ -45,6 +45,8 @@ class MainWindow : public QWidget {
     void ApplySkin(int k);
     // Runs on a worker; the control changes reach the window thread in order.
     void PlayInWebView(PlayerSource source);
+    // The first worker of the start-up chain: network check, info page, pack, first fill.
+    void StartStartupChain();
 
     Globals& globals() { return globals_; }
     const AppSettings& settings() const { return settings_; }
@@ -66,8 +68,6 @@ class MainWindow : public QWidget {
 
   private:
     void SwapPendingUpdate();
-    // The first worker of the start-up chain: network check, info page, pack, first fill.
-    void StartStartupChain();
     void AttachPageWindow(QWidget* page);
     void ShowOnlyPage(QWidget* shown);
     void ParkPlayer();
@@ -75,6 +75,7 @@ class MainWindow : public QWidget {
     Globals& globals_;
     AppSettings settings_;
     std::unique_ptr<Ui::MainWindow> ui_;
+    std::unique_ptr<StartupChain> chain_;
     HomePage* homePage_ = nullptr;
     CatalogPage* programmingPage_ = nullptr;
     CatalogPage* gameToolsPage_ = nullptr;
@@ -83,7 +84,6 @@ class MainWindow : public QWidget {
     MediaPage* funnyVideoPage_ = nullptr;
     std::unique_ptr<UpdateWindow> updateWindow_;
     QPointer<SkinCentreWindow> skinCentre_;
-    std::unique_ptr<StartupChain> chain_;
 };
 
 // The embedded picture of skin k (1 to 6) and of page button k (1 to 7).
