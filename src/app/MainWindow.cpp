@@ -50,12 +50,14 @@ Bytes PageButtonIcon(int k) {
 
 MainWindow::MainWindow(Globals& globals, AppSettings settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), globals_(globals),
-      settings_(std::move(settings)), ui_(std::make_unique<Ui::MainWindow>()) {
+      settings_(std::move(settings)), ui_(std::make_unique<Ui::MainWindow>()),
+      chain_(std::make_unique<StartupChain>(globals)) {
     ui_->setupUi(this);
     setFixedSize(685, 530);
     ui_->公告标签->setCaption("公告：载入中请稍后！");
     ui_->图片框EX1->setPicture(ArtworkBytes(":/main/logo.png"));
-    ui_->人数统计->setAddress(settings_.visitCounterAddress);
+    if (!settings_.visitCounterAddress.empty())
+        ui_->人数统计->setAddress(settings_.visitCounterAddress);
     connect(ui_->窗口EX1, &WindowEx::ControlButtonClicked, this, &MainWindow::MainWindowOnFrameButton);
     connect(ui_->工具条_大图标, &ToolbarEx::ButtonClicked, this, &MainWindow::MainWindowOnPageToolbarClick);
 }
