@@ -93,7 +93,8 @@ Bytes HttpRequest(std::string_view url, HttpRequestArgs&& args) {
 Bytes HttpRequest(std::string_view url, HttpRequestArgs& args) {
     HttpTransportRequest request;
     request.verb = args.method == 1 ? "POST" : "GET";
-    request.userAgent = AgentFor(args.extraHeaders);
+    // The agent may be cut from the middle of the header text and so hold a line break.
+    request.userAgent = ToGbk(OneLine(AgentFor(args.extraHeaders)));
 
     // What the address names must make a request at all; otherwise nothing is sent and nothing changes.
     const std::string host = UrlHost(url);

@@ -57,6 +57,13 @@ TEST(HttpRequestWire, ExactHeaderText) {
          std::nullopt,
          "User-Agent: Probe/2.0\r\nReferer: @\r\n" + kDefaults,
          {}},
+        // A "User-Agent:" that names no line makes the agent the rest of the header text; its line breaks
+        // must not turn into header lines of their own.
+        {"agent text over two lines",
+         "X-Note: see User-Agent:\r\nX-B: 1",
+         std::nullopt,
+         "X-Note: see User-Agent:\r\nX-B: 1\r\nReferer: @\r\n" + kDefaults,
+         {"User-Agent: see User-Agent:X-B: 1"}},
         {"cookie text given",
          "",
          std::string("a=0; c=3"),
