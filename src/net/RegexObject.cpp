@@ -47,11 +47,91 @@ using MatchData = std::unique_ptr<pcre2_match_data, PcreDeleter<pcre2_match_data
 using MatchContext =
     std::unique_ptr<pcre2_match_context, PcreDeleter<pcre2_match_context, pcre2_match_context_free>>;
 
+// Length of what begins at `i` and stands for itself whatever it holds: an escape, a \Q..\E run, a \p{..}
+// property or a (?#..) comment; 0 for anything else.
+size_t OpaqueLength(std::string_view pattern, size_t i) {
+    const std::string_view rest = pattern.substr(i);
+    auto through = [&](std::string_view end, size_t from) {
+        const size_t at = rest.find(end, from);
+        return at == std::string_view::npos ? rest.size() : at + end.size();
+    };
+    if (rest.starts_with("(?#"))
+        return through(")", 3);
+    if (rest.size() < 2 || rest[0] != '\\')
+        return 0;
+    switch (rest[1]) {
+    case 'Q':
+        return through("\\E", 2);
+    case 'c':
+        return std::min<size_t>(3, rest.size());
+    case 'p':
+    case 'P':
+        return rest.size() > 2 && rest[2] == '{' ? through("}", 3) : 2;
+    default:
+        return 2;
+    }
+}
+
+// A quantifier starts at `next`.
+bool Quantified(std::string_view pattern, size_t next) {
+    if (next >= pattern.size())
+        return false;
+    const char q = pattern[next];
+    return q == '*' || q == '+' || q == '?' ||
+           (q == '{' && next + 1 < pattern.size() && pattern[next + 1] >= '0' && pattern[next + 1] <= '9');
+}
+
+// The scripting dialect ends a line at a carriage return as well as at a line feed, while "." still takes a
+// carriage return. No newline setting of PCRE2 gives both, so under multiline "^" and "$" become
+// look-arounds for either character.
+std::string WithLineAnchors(std::string_view pattern) {
+    std::string out;
+    bool inClass = false;
+    size_t lastOpen = std::string_view::npos; // where the last group began
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (const size_t n = inClass && c == '(' ? 0 : OpaqueLength(pattern, i)) {
+            out.append(pattern.substr(i, n));
+            i += n - 1;
+        } else if (inClass) {
+            // A POSIX class such as [:alpha:] does not end the class at its own "]".
+            const std::string_view rest = pattern.substr(i);
+            if (rest.size() > 2 && c == '[' && (rest[1] == ':' || rest[1] == '.' || rest[1] == '=')) {
+                const size_t end = rest.find(std::string{rest[1], ']'}, 2);
+                if (end != std::string_view::npos &&
+                    rest.substr(0, end).find(']') == std::string_view::npos) {
+                    out.append(rest.substr(0, end + 2));
+                    i += end + 1;
+                    continue;
+                }
+            }
+            inClass = c != ']';
+            out += c;
+        } else if (c == '[') {
+            inClass = true;
+            out += c;
+        } else if (c == '^' && i >= 2 && lastOpen == i - 2 && pattern[i - 1] == '?') {
+            out += c; // "(?^" resets options
+        } else if ((c == '^' || c == '$') && Quantified(pattern, i + 1)) {
+            out += c; // left as it is, so the engine refuses the repeated anchor as before
+        } else if (c == '^') {
+            out += "(?<![^\\r\\n])";
+        } else if (c == '$') {
+            out += "(?![^\\r\\n])";
+        } else {
+            if (c == '(')
+                lastOpen = i;
+            out += c;
+        }
+    }
+    return out;
+}
+
 Code Compile(const std::string& pattern, bool ignoreCase, bool multiline) {
     CompileContext context(pcre2_compile_context_create(nullptr));
     if (!context)
         return nullptr;
-    // Only a line feed ends a line: "." matches a carriage return, "$" stands before "\n".
+    // "." stops only at a line feed; line ends for "^" and "$" are handled by WithLineAnchors.
     pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
     pcre2_set_compile_extra_options(context.get(), PCRE2_EXTRA_ALT_BSUX);
     uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
@@ -62,7 +142,8 @@ Code Compile(const std::string& pattern, bool ignoreCase, bool multiline) {
     options |= multiline ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error,
+    const std::string compiled = multiline ? WithLineAnchors(pattern) : pattern;
+    return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(compiled.data()), compiled.size(), options, &error,
                               &errorOffset, context.get()));
 }
 

@@ -4,8 +4,8 @@
 //
 // The expression language is the classic scripting dialect, on PCRE2: "*?" is lazy, "." stops at a line feed,
 // groups are numbered by their opening parentheses, \uhhhh names a character, a back-reference to an unset
-// group matches nothing. Options default to ignore-case, multiline ("^"/"$" at line ends) and global (every
-// non-overlapping match, left to right).
+// group matches nothing. Options default to ignore-case, multiline ("^"/"$" also next to a line feed or a
+// carriage return) and global (every non-overlapping match, left to right).
 //
 // Every failure, a refused pattern included, gives "", 0 or false; nothing is shown or logged.
 //

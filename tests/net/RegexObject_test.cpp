@@ -83,6 +83,18 @@ TEST(RegexObject, MatchesAndGroups) {
          {},
          {"one", "two", "three"},
          {{}, {}, {}}},
+        {"multiline line ends at a carriage return too",
+         "^\\w+$",
+         "one\r\ntwo\rthree",
+         {},
+         {"one", "two", "three"},
+         {{}, {}, {}}},
+        {"anchors among escapes, classes and comments",
+         R"([$^][$^]\$\^|\Q^$\E|[[:alpha:]$]+|(?#^$)@$|\(?^\d)",
+         "^$$^ ^$ a$b @\r\n\r1",
+         {},
+         {"^$$^", "^$", "a$b", "@", "1"},
+         {{}, {}, {}, {}, {}}},
         {"multiline off anchors at the text ends", "^\\w+$", "one\ntwo", {{}, false, {}}, {}, {}},
         {"without multiline $ is not before a last line feed", "o$", "two\n", {{}, false, {}}, {}, {}},
         {"dot takes a carriage return but not a line feed", "a.b", "a\rb a\nb", {}, {"a\rb"}, {{}}},
@@ -203,7 +215,7 @@ void ExpectEmpty(const RegexObject& regex) {
 }
 
 TEST(RegexObject, RefusedPatternGivesEmptyResults) {
-    for (const char* pattern : {"(a", "a)", "*a", "[z-a]", "\\", "(?<=a+)b", "\xff"}) {
+    for (const char* pattern : {"(a", "a)", "*a", "[z-a]", "\\", "(?<=a+)b", "\xff", "^*", "x$+"}) {
         SCOPED_TRACE(pattern);
         RegexObject regex;
         ASSERT_TRUE(RegexCreate(regex, "(a)", "a"));
