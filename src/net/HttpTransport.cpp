@@ -145,11 +145,19 @@ bool MayCarryCredentials(const Origin& first, const Origin& next) {
     return first.host == next.host && !(first.scheme == "https" && next.scheme == "http");
 }
 
-bool IsFollowedRedirect(long status) {
+bool IsRedirectStatus(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 } // namespace
+
+bool FollowsRedirect(const std::string& from, const std::string& to) {
+    const std::optional<Origin> current = OriginOf(from);
+    const std::optional<Origin> next = OriginOf(to);
+    if (!current || !next || (next->scheme != "http" && next->scheme != "https"))
+        return false;
+    return !(current->scheme == "https" && next->scheme == "http");
+}
 
 HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
     HttpTransportResponse response;
@@ -214,13 +222,11 @@ HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
         char* location = nullptr;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
-        if (!IsFollowedRedirect(status) || !location)
+        if (!IsRedirectStatus(status) || !location || !FollowsRedirect(url, location))
             return response;
         const std::optional<Origin> next = OriginOf(location);
-        if (!next || (next->scheme != "http" && next->scheme != "https"))
-            return response;
         url = location;
-        withCredentials = withCredentials && first && MayCarryCredentials(*first, *next);
+        withCredentials = withCredentials && first && next && MayCarryCredentials(*first, *next);
         if (status != 307 && status != 308) {
             verb = "GET";
             sendBody = false;

@@ -28,6 +28,10 @@ struct HttpTransportResponse {
 
 HttpTransportResponse HttpTransport(const HttpTransportRequest& request);
 
+// Whether a redirect from `from` to the absolute address `to` is followed: to http and https only, and a
+// secure request is never led down to plain http (its redirect response is returned instead).
+bool FollowsRedirect(const std::string& from, const std::string& to);
+
 // Limits of one exchange: the connection (name look-up and TLS included) must stand within the connect
 // time; after that the exchange is given up only when under one byte per second arrives for the stall
 // time, so a slow but flowing transfer is never cut.

@@ -2,6 +2,7 @@
 // failures, proxies, TLS and several threads at once.
 #include "RawListener.h"
 #include "net/HttpRequest.h"
+#include "net/HttpTransport.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
 
@@ -161,6 +162,21 @@ TEST(HttpRequest, RedirectToOtherSchemesIsNotFollowed) {
     EXPECT_EQ(HttpRequest(listener.url("/"), args), "stays");
     EXPECT_EQ(args.returnedLocation, "file:///etc/passwd");
     EXPECT_EQ(listener.requests().size(), 1u);
+}
+
+TEST(HttpTransport, RedirectTargetsFollowed) {
+    const struct {
+        const char* from;
+        const char* to;
+        bool followed;
+    } cases[] = {
+        {"http://a.test/", "https://a.test/x", true},    {"http://a.test/", "http://b.test/", true},
+        {"https://a.test/", "https://b.test/", true},    {"https://a.test/", "http://a.test/", false},
+        {"HTTPS://a.test/", "http://a.test/", false},    {"https://a.test/", "HTTP://a.test/", false},
+        {"http://a.test/", "file:///etc/passwd", false}, {"http://a.test/", "ftp://a.test/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FollowsRedirect(c.from, c.to), c.followed) << c.from << " -> " << c.to;
 }
 
 TEST(HttpRequest, SecureAddressWithCapitalsUsesTlsHostAndPort) {
