@@ -101,6 +101,9 @@ Bytes HttpRequest(std::string_view url, HttpRequestArgs& args) {
     const int port = UrlPort(url);
     if (host.empty() || port < 1 || port > 65535)
         return {};
+    // A proxy asked for but not named: the request must not slip past it and go out direct.
+    if (args.proxy && TrimSpaces(*args.proxy).empty())
+        return {};
     const bool secure = LowerAscii(TextLeft(url, 5)) == "https";
     request.url =
         (secure ? "https://" : "http://") + host + ":" + std::to_string(port) + WirePath(UrlPath(url));

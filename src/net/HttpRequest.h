@@ -22,7 +22,7 @@ struct HttpRequestArgs {
     std::string returnedLocation;     // in/out: the Location value, else (when it is empty) the raw headers
     bool noRedirect = false;          // true: a redirect response is returned, not followed
     Bytes postBytes;                  // in/out: the body; takes the bytes of postText when empty
-    std::optional<std::string> proxy; // host:port; given: the request goes through that HTTP proxy
+    std::optional<std::string> proxy; // host:port; given: the request goes through it (empty: none is made)
     std::string rawHeaders;           // out: status and header lines of the final response, CRLF-separated
 };
 

@@ -259,6 +259,20 @@ TEST(HttpRequest, AddressThatCannotMakeARequestChangesNothing) {
     }
 }
 
+TEST(HttpRequest, ProxyGivenWithoutAServerSendsNothing) {
+    RawListener listener({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
+    for (const std::string proxy : {"", "  "}) {
+        HttpRequestArgs args;
+        args.proxy = proxy;
+        args.extraHeaders = "X-A: 1";
+        EXPECT_EQ(HttpRequest(listener.url(), args), "") << "[" << proxy << "]";
+        EXPECT_EQ(args.extraHeaders, "X-A: 1") << "[" << proxy << "]";
+        EXPECT_EQ(args.rawHeaders, "") << "[" << proxy << "]";
+    }
+    EXPECT_TRUE(listener.requests().empty());
+    EXPECT_EQ(HttpRequest(listener.url()), "ok"); // left out: straight to the server
+}
+
 TEST(HttpRequest, ProxyCarriesPlainRequests) {
     RawListener proxy({"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nvia"});
     HttpRequestArgs args;
