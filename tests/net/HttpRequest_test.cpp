@@ -307,28 +307,31 @@ TEST(HttpRequest, ThreadsDoNotInterfere) {
     constexpr int kThreads = 8;
     constexpr int kRounds = 10;
     std::vector<std::string> failures(kThreads);
+    auto work = [&](int t) {
+        const std::string n = std::to_string(t);
+        std::string& failure = failures[t];
+        if (HttpRequest(local.url("/t/" + n + "/set")) != "set " + n)
+            failure += "set;";
+        HttpRequestArgs own;
+        own.cookies = "own" + n + "=" + n;
+        for (int i = 0; i < kRounds; ++i) {
+            const std::string q = "?i=" + std::to_string(i);
+            // The shared store gives this thread's cookie, the own text gives only its own.
+            if (HttpRequest(local.url("/t/" + n + "/echo" + q)) !=
+                n + ":t" + n + "=" + n + ":" + std::to_string(i))
+                failure += "store" + std::to_string(i) + ";";
+            if (HttpRequest(local.url("/t/" + n + "/echo" + q), own) !=
+                n + ":own" + n + "=" + n + ":" + std::to_string(i))
+                failure += "own" + std::to_string(i) + ";";
+        }
+        if (own.cookies != "own" + n + "=" + n)
+            failure += "merge;";
+    };
+    // The window thread works alongside the workers.
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            const std::string n = std::to_string(t);
-            std::string& failure = failures[t];
-            if (HttpRequest(local.url("/t/" + n + "/set")) != "set " + n)
-                failure += "set;";
-            HttpRequestArgs own;
-            own.cookies = "own" + n + "=" + n;
-            for (int i = 0; i < kRounds; ++i) {
-                const std::string q = "?i=" + std::to_string(i);
-                // The shared store gives this thread's cookie, the own text gives only its own.
-                if (HttpRequest(local.url("/t/" + n + "/echo" + q)) !=
-                    n + ":t" + n + "=" + n + ":" + std::to_string(i))
-                    failure += "store" + std::to_string(i) + ";";
-                if (HttpRequest(local.url("/t/" + n + "/echo" + q), own) !=
-                    n + ":own" + n + "=" + n + ":" + std::to_string(i))
-                    failure += "own" + std::to_string(i) + ";";
-            }
-            if (own.cookies != "own" + n + "=" + n)
-                failure += "merge;";
-        });
+    for (int t = 1; t < kThreads; ++t)
+        threads.emplace_back(work, t);
+    work(0);
     for (auto& thread : threads)
         thread.join();
     for (int t = 0; t < kThreads; ++t)

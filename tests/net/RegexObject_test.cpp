@@ -280,27 +280,29 @@ TEST(RegexObject, ObjectsOnSeveralThreadsAtOnce) {
     ASSERT_TRUE(RegexCreate(shared, kLinkPattern, R"(<a href="http://s/0" onclick)"));
 
     std::atomic<int> failures{0};
+    auto work = [&shared, &failures](int t) {
+        RegexObject copy = RegexCopy(shared); // made on this thread from one made on another
+        for (int round = 0; round < kRounds; ++round) {
+            const std::string id = std::to_string(t) + "-" + std::to_string(round);
+            const std::string page =
+                "<a href=\"http://h/" + id + "\" onclick>\n<A HREF=\"http://h/" + id + "b\" ONCLICK>";
+            RegexObject regex;
+            RegexInitialise(regex);
+            if (!RegexCreate(regex, kLinkPattern, page) || RegexMatchCount(regex) != 2 ||
+                RegexSubmatchText(regex, 1, 1) != "h/" + id ||
+                RegexSubmatchText(regex, 2, 1) != "h/" + id + "b" ||
+                RegexReplace(regex, "$1") != "h/" + id + ">\nh/" + id + "b>")
+                ++failures;
+            RegexDestroy(regex);
+            if (RegexSubmatchText(copy, 1, 1) != "s/0")
+                ++failures;
+        }
+    };
+    // The window thread works alongside the workers.
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t, &shared, &failures] {
-            RegexObject copy = RegexCopy(shared); // made on this thread from one made on another
-            for (int round = 0; round < kRounds; ++round) {
-                const std::string id = std::to_string(t) + "-" + std::to_string(round);
-                const std::string page =
-                    "<a href=\"http://h/" + id + "\" onclick>\n<A HREF=\"http://h/" + id + "b\" ONCLICK>";
-                RegexObject regex;
-                RegexInitialise(regex);
-                if (!RegexCreate(regex, kLinkPattern, page) || RegexMatchCount(regex) != 2 ||
-                    RegexSubmatchText(regex, 1, 1) != "h/" + id ||
-                    RegexSubmatchText(regex, 2, 1) != "h/" + id + "b" ||
-                    RegexReplace(regex, "$1") != "h/" + id + ">\nh/" + id + "b>")
-                    ++failures;
-                RegexDestroy(regex);
-                if (RegexSubmatchText(copy, 1, 1) != "s/0")
-                    ++failures;
-            }
-        });
-    }
+    for (int t = 1; t < kThreads; ++t)
+        threads.emplace_back(work, t);
+    work(0);
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
