@@ -1,0 +1,139 @@
+#include "app/AppMain.h"
+#include "app/ProcessWindows.h"
+#include "kit/GroupphotoEx.h"
+#include "platform/Download.h"
+#include "platform/TaskParam.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TopLevelWindows.h"
+#include "state/Globals.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+Bytes SmallPng() {
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data.toStdString();
+}
+
+// A window class whose name is longer than the 49 bytes a class name is collected with.
+class AWindowClassWhoseNameRunsWellPastTheFortyNineByteLimitOfTheList : public QWidget {
+    Q_OBJECT
+};
+
+} // namespace
+
+TEST(ProgramState, InitGlobalsCreatesOnlyTheFourObjects) {
+    EXPECT_EQ(StartupRoutine(), 0);
+    auto g = InitGlobals();
+    ASSERT_TRUE(g->WindowInfoList && g->UpdateTaskParam && g->UpdateDownload);
+    EXPECT_TRUE(g->WindowInfoList->empty());
+    const TaskParam& p = *g->UpdateTaskParam;
+    EXPECT_EQ(p.Direction, 1);
+    EXPECT_TRUE(p.Url.empty() && p.LocalFile.empty());
+    EXPECT_EQ(p.Connections, 1);
+    EXPECT_EQ(p.ConnectTimeout, 20000);
+    EXPECT_EQ(p.SendTimeout, 20000);
+    EXPECT_EQ(p.ReceiveTimeout, 20000);
+    EXPECT_EQ(p.StopWait, 1000);
+    EXPECT_EQ(p.BlockSize, 20480);
+    EXPECT_FALSE(p.EventRoutine);
+    EXPECT_EQ(g->UpdateDownload->GetDoneLength(), 0);
+    for (GroupphotoEx* group : {g->GeneralToolsPageCategoryIcons.get(), g->GameToolsPageCategoryIcons.get(),
+                                g->ProgrammingPageCategoryIcons.get()}) {
+        ASSERT_NE(group, nullptr);
+        EXPECT_FALSE(group->isCreated()); // constructed, not yet created by its page
+    }
+    EXPECT_TRUE(g->BaseFolder.empty() && g->CurrentSkin.empty() && g->VersionText.empty());
+    EXPECT_EQ(g->InitialisedFlag.load(), 0);
+    EXPECT_EQ(g->CurrentPage, 0);
+    EXPECT_EQ(g->UpdateTotalSize, 0.0);
+}
+
+TEST(ProgramState, ReleaseGlobalsEmptiesEverythingOnceFromAnyState) {
+    // Straight after start-up: nothing was written, no group created, the download never had a task.
+    auto fresh = InitGlobals();
+    ReleaseGlobals(*fresh);
+    EXPECT_EQ(fresh->UpdateDownload->GetDoneLength(), 0);
+
+    auto g = InitGlobals();
+    g->BaseFolder.set("/base/");
+    g->ResourcePackBytes.set(std::string("PK\0\0", 4));
+    g->NewsEntries[9].Caption.set("新闻");
+    g->CarouselSlides[4].PictureUrl.set("http://127.0.0.1/5.png");
+    g->ProgrammingPageCurrentCategory.set("辅助源码");
+    g->UpdateTaskParam->Url = "http://127.0.0.1/x";
+    g->WindowInfoList->push_back(WindowInfo{1, 2, 3, "t", "c"});
+    g->GameToolsPageCategoryIcons->create(16, 16);
+    ASSERT_EQ(g->GameToolsPageCategoryIcons->loadFromBytes(SmallPng()), 0);
+
+    ReleaseGlobals(*g);
+    EXPECT_TRUE(g->BaseFolder.empty());
+    EXPECT_TRUE(g->ResourcePackBytes.empty());
+    EXPECT_TRUE(g->NewsEntries[9].Caption.empty());
+    EXPECT_TRUE(g->CarouselSlides[4].PictureUrl.empty());
+    EXPECT_TRUE(g->ProgrammingPageCurrentCategory.empty());
+    EXPECT_TRUE(g->UpdateTaskParam->Url.empty());
+    EXPECT_TRUE(g->WindowInfoList->empty());
+    EXPECT_EQ(g->GameToolsPageCategoryIcons->count(), 0);
+    EXPECT_FALSE(g->GameToolsPageCategoryIcons->isCreated());
+
+    // A second release (a second end requested while the first runs) does nothing.
+    g->VersionText.set("V5.5");
+    ReleaseGlobals(*g);
+    EXPECT_EQ(g->VersionText.get(), "V5.5");
+}
+
+TEST(ProcessWindows, OwnedBoxDefaultsToTheFirstShownWindowAndItsOwnTitleAndIcon) {
+    auto g = InitGlobals();
+    QWidget window;
+    window.setWindowTitle("澄岚工具箱 5.5");
+    window.show();
+    std::vector<MessageBoxRequest> boxes;
+    SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return r.buttons == 1 ? 1 : 0;
+    });
+    EXPECT_EQ(ShowOwnedMessageBox(*g, "a"), 0);
+    EXPECT_EQ(ShowOwnedMessageBox(*g, "b", 1 | kIconQuestion, std::string("标题"), std::uintptr_t{0}), 1);
+    SetMessageBoxResponder({});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "友情提醒");
+    EXPECT_EQ(boxes[0].icon, kIconInformation);
+    EXPECT_EQ(boxes[0].buttons, 0);
+    EXPECT_TRUE(boxes[0].owned); // found among the process's shown windows
+    EXPECT_EQ(boxes[1].title, "标题");
+    EXPECT_EQ(boxes[1].icon, kIconQuestion);
+    EXPECT_EQ(boxes[1].buttons, 1);
+    EXPECT_FALSE(boxes[1].owned); // an owner given as none is not searched for
+    EXPECT_TRUE(g->WindowInfoList->empty());
+}
+
+TEST(ProcessWindows, CollectedTitleAndClassNameAreCut) {
+    auto g = InitGlobals();
+    AWindowClassWhoseNameRunsWellPastTheFortyNineByteLimitOfTheList window;
+    window.setWindowTitle(QString(300, QChar('t')));
+    window.show();
+    std::vector<WindowInfo> list;
+    EnumTopLevelWindows(*g, list);
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const WindowInfo& w) { return w.Handle == HandleOf(&window); });
+    ASSERT_NE(it, list.end());
+    EXPECT_EQ(it->Title, std::string(255, 't'));
+    EXPECT_EQ(it->ClassName,
+              std::string("AWindowClassWhoseNameRunsWellPastTheFortyNineByteLimitOfTheList").substr(0, 49));
+    EXPECT_EQ(it->ProcessId, GetCurrentProcessId());
+    EXPECT_NE(it->ThreadId, 0u);
+    EXPECT_EQ(FindProcessWindow(*g, GetCurrentProcessId(), std::string("TTT"), std::string("fortynine")),
+              HandleOf(&window)); // both parts found without regard to letter case
+}
+
+#include "ProgramState_test.moc"
