@@ -98,13 +98,15 @@ Bytes HttpRequest(std::string_view url, HttpRequestArgs& args) {
 
     // What the address names must make a request at all; otherwise nothing is sent and nothing changes.
     const std::string host = UrlHost(url);
-    const int port = UrlPort(url);
-    if (host.empty() || port < 1 || port > 65535)
+    const bool secure = LowerAscii(TextLeft(url, 5)) == "https";
+    int port = UrlPort(url);
+    if (port == 0) // "host:" and "host:0" name no port: the scheme's default applies
+        port = secure ? 443 : 80;
+    if (host.empty() || port > 65535)
         return {};
     // A proxy asked for but not named: the request must not slip past it and go out direct.
     if (args.proxy && TrimSpaces(*args.proxy).empty())
         return {};
-    const bool secure = LowerAscii(TextLeft(url, 5)) == "https";
     request.url =
         (secure ? "https://" : "http://") + host + ":" + std::to_string(port) + WirePath(UrlPath(url));
     request.useCookieStore = !args.cookies.has_value();

@@ -4,6 +4,7 @@
 #include "net/TextBetween.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -57,14 +58,13 @@ int UrlPort(std::string_view url) {
     const std::string host = UrlHost(url, false, true);
     const auto colon = host.rfind(':');
     if (colon != std::string::npos) {
-        // The integer value of the leading digits; what cannot be a port gives 0.
-        long value = 0;
-        for (size_t i = colon + 1; i < host.size() && host[i] >= '0' && host[i] <= '9'; ++i) {
-            value = value * 10 + (host[i] - '0');
-            if (value > 65535)
-                return 0;
-        }
-        return static_cast<int>(value);
+        // The integer value of the leading digits; a value too large to be a port stays too large instead
+        // of wrapping round to one.
+        constexpr int kCeiling = 1'000'000;
+        int value = 0;
+        for (size_t i = colon + 1; i < host.size() && host[i] >= '0' && host[i] <= '9'; ++i)
+            value = std::min(value * 10 + (host[i] - '0'), kCeiling);
+        return value;
     }
     return LowerAscii(TextLeft(url, 5)) == "https" ? 443 : 80;
 }

@@ -240,7 +240,8 @@ TEST(HttpRequest, UnreachableServer) {
 }
 
 TEST(HttpRequest, AddressThatCannotMakeARequestChangesNothing) {
-    for (const std::string url : {"http:///nohost", "http://127.0.0.1:0/", "http://127.0.0.1:70000/", ""}) {
+    for (const std::string url :
+         {"http:///nohost", "http://127.0.0.1:70000/", "http://127.0.0.1:4294967377/", ""}) {
         HttpRequestArgs args;
         args.method = 1;
         args.postText = "p";
@@ -271,6 +272,20 @@ TEST(HttpRequest, ProxyGivenWithoutAServerSendsNothing) {
     }
     EXPECT_TRUE(listener.requests().empty());
     EXPECT_EQ(HttpRequest(listener.url()), "ok"); // left out: straight to the server
+}
+
+TEST(HttpRequest, EmptyOrZeroPortMeansTheDefaultPort) {
+    RawListener proxy({"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nvia"});
+    for (const std::string url : {"http://far.test:/a", "http://far.test:0/a", "https://far.test:/a"}) {
+        HttpRequestArgs args;
+        args.proxy = "127.0.0.1:" + std::to_string(proxy.port());
+        HttpRequest(url, args);
+    }
+    const auto requests = proxy.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(ParseRequest(requests[0]).requestLine, "GET http://far.test/a HTTP/1.1");
+    EXPECT_EQ(ParseRequest(requests[1]).requestLine, "GET http://far.test/a HTTP/1.1");
+    EXPECT_EQ(ParseRequest(requests[2]).requestLine, "CONNECT far.test:443 HTTP/1.1");
 }
 
 TEST(HttpRequest, ProxyCarriesPlainRequests) {
