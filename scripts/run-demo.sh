@@ -9,6 +9,11 @@ cmake --build --preset default -j"$(nproc)"
 build/demo/demo_server build/demo/site &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
+# The program's start-up network check reads the demo site: wait until it answers.
+for _ in $(seq 1 100); do
+  (exec 3<>/dev/tcp/127.0.0.1/18650) 2>/dev/null && break
+  sleep 0.1
+done
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x800x24" build/澄岚工具箱

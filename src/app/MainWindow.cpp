@@ -22,6 +22,7 @@
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
+#include <QUrl>
 
 namespace {
 
@@ -54,6 +55,10 @@ MainWindow::MainWindow(Globals& globals, AppSettings settings, QWidget* parent)
       chain_(std::make_unique<StartupChain>(globals)) {
     ui_->setupUi(this);
     setFixedSize(685, 530);
+    // The web view reports its address in URL normal form; the music address is kept in that form too,
+    // so the "already showing it" test compares like with like.
+    if (const std::string web = NormaliseWebAddress(settings_.musicPageAddress); !web.empty())
+        settings_.musicPageAddress = QUrl(QString::fromStdString(web)).toString().toStdString();
     ui_->公告标签->setCaption("公告：载入中请稍后！");
     ui_->图片框EX1->setPicture(ArtworkBytes(":/main/logo.png"));
     if (!settings_.visitCounterAddress.empty())
@@ -103,11 +108,15 @@ QWidget* MainWindow::page(int number) const {
 }
 
 void MainWindow::SwapPendingUpdate() {
-    const std::string run = RunDirectory();
+    std::string run = settings_.runFolder.empty() ? RunDirectory() : settings_.runFolder;
+    while (!run.empty() && run.back() == '/')
+        run.pop_back();
     if (!FileExists(run + "/澄岚工具箱x"))
         return;
     RemoveFile(run + "/澄岚工具箱");
-    RenameFile(run + "/澄岚工具箱x", "澄岚工具箱");
+    // The run folder is the current folder, so this is the bare name's place; naming it keeps tests that
+    // give their own run folder honest.
+    RenameFile(run + "/澄岚工具箱x", run + "/澄岚工具箱");
 }
 
 void MainWindow::MainWindowOnCreated() {

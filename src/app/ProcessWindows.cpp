@@ -2,6 +2,7 @@
 
 #include "platform/NamedGuard.h"
 #include "platform/Text.h"
+#include "platform/Threads.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/TopLevelWindows.h"
@@ -15,7 +16,8 @@ void EnsureSingleInstance(Globals& globals, const std::string& name, std::option
     const std::string guardName = name.empty() ? kDefaultGuardName : name;
     // Testing for the guard and taking it is one atomic step here, so two instances started at the same
     // moment cannot both run.
-    if (TakeNamedGuard(guardName) != GuardResult::HeldElsewhere)
+    // The guard lives in the base folder: two instances sharing one catalogue folder refuse each other.
+    if (TakeNamedGuard(guardName, globals.BaseFolder.get()) != GuardResult::HeldElsewhere)
         return;
     if (showMessage.value_or(false)) {
         ShowOwnedMessageBox(globals, message.value_or("对不起,该进程已打开!"), icon,
@@ -33,30 +35,36 @@ int ShowOwnedMessageBox(Globals& globals, const std::string& text, std::optional
 
 std::uintptr_t FindProcessWindow(Globals& globals, std::uint32_t processId,
                                  std::optional<std::string> titlePart, std::optional<std::string> classPart) {
-    std::vector<WindowInfo> list;
-    EnumTopLevelWindows(globals, list);
-    int titlePos = 0;
-    int classPos = 0;
-    for (const WindowInfo& info : list) {
-        if (info.ProcessId != processId || !IsWindowShown(info.Handle))
-            continue;
-        if (titlePart)
-            titlePos = FindText(info.Title, *titlePart, 1, true);
-        if (classPart)
-            classPos = FindText(info.ClassName, *classPart, 1, true);
-        if (titlePos > -1 && classPos > -1)
-            return info.Handle;
-    }
-    return 0;
+    return OnWindowThreadAndWait([&]() -> std::uintptr_t {
+        std::vector<WindowInfo> list;
+        EnumTopLevelWindows(globals, list);
+        int titlePos = 0;
+        int classPos = 0;
+        for (const WindowInfo& info : list) {
+            if (info.ProcessId != processId || !IsWindowShown(info.Handle))
+                continue;
+            if (titlePart)
+                titlePos = FindText(info.Title, *titlePart, 1, true);
+            if (classPart)
+                classPos = FindText(info.ClassName, *classPart, 1, true);
+            if (titlePos > -1 && classPos > -1)
+                return info.Handle;
+        }
+        return 0;
+    });
 }
 
 int EnumTopLevelWindows(Globals& globals, std::vector<WindowInfo>& list) {
-    EnumWindows([&](WindowHandle window) {
-        CollectWindowInfo(globals, window);
-        return true;
+    // Windows and the scratch list belong to the window thread; a caller on a worker waits for it.
+    list = OnWindowThreadAndWait([&globals] {
+        EnumWindows([&](WindowHandle window) {
+            CollectWindowInfo(globals, window);
+            return true;
+        });
+        std::vector<WindowInfo> copy = *globals.WindowInfoList;
+        globals.WindowInfoList->clear();
+        return copy;
     });
-    list = *globals.WindowInfoList;
-    globals.WindowInfoList->clear();
     return static_cast<int>(list.size());
 }
 

@@ -1,5 +1,7 @@
 #include "kit/HtmlViewer.h"
 
+#include "platform/ui/Shell.h"
+
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -36,8 +38,11 @@ HtmlViewer::HtmlViewer(QWidget* parent) : QWidget(parent) {
 }
 
 bool HtmlViewer::setAddress(const std::string& address) {
-    const QString text =
+    // A bare host name gets "http://", as the browser hand-off does; anything else keeps its scheme.
+    QString text =
         address.empty() ? QStringLiteral("about:blank") : QString::fromStdString(address).trimmed();
+    if (const std::string web = NormaliseWebAddress(address); !web.empty())
+        text = QString::fromStdString(web);
     const QUrl url(text);
     if (!IsAllowedAddress(url))
         return false;

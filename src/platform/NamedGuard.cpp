@@ -7,26 +7,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::string NamedGuardPath(const std::string& name) {
-    std::string folder;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+std::string NamedGuardPath(const std::string& name, const std::string& inFolder) {
+    std::string folder = inFolder;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (folder.empty() && runtime && *runtime) {
         struct stat st {};
         if (::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
             folder = runtime;
     }
     if (folder.empty())
         folder = "/tmp";
+    if (folder.back() == '/')
+        folder.pop_back();
     std::string safe;
     for (char c : name)
         safe += (c == '/' || c == '\0') ? '_' : c;
     return folder + "/.澄岚工具箱-" + std::to_string(::getuid()) + "-" + safe + ".lock";
 }
 
-GuardResult TakeNamedGuard(const std::string& name) {
-    const std::string path = NamedGuardPath(name);
+GuardResult TakeNamedGuard(const std::string& name, const std::string& folder) {
+    const std::string path = NamedGuardPath(name, folder);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return GuardResult::Unavailable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+        ::close(fd);
+        return GuardResult::Unavailable;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return GuardResult::Taken; // fd stays open: the lock lives as long as the process
     int error = errno;

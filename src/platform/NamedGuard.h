@@ -6,8 +6,9 @@
 enum class GuardResult { Taken, HeldElsewhere, Unavailable };
 
 // Takes the guard `name` for the rest of the process's life. The descriptor is never closed and is not
-// inherited by programs this process starts.
-GuardResult TakeNamedGuard(const std::string& name);
+// inherited by programs this process starts. A guard file that is not a regular file of this user is
+// never used (Unavailable), so nobody else can hold or fake it.
+GuardResult TakeNamedGuard(const std::string& name, const std::string& folder = {});
 
-// The file that carries the guard `name` ($XDG_RUNTIME_DIR, else the temporary folder).
-std::string NamedGuardPath(const std::string& name);
+// The file that carries the guard `name` in `folder` (empty: $XDG_RUNTIME_DIR, else the temporary folder).
+std::string NamedGuardPath(const std::string& name, const std::string& folder = {});

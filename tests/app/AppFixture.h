@@ -28,10 +28,12 @@ inline std::string UniqueGuardName() {
 
 struct AppFixture {
     TempDir base;
+    TempDir run;
     std::unique_ptr<Globals> globals = InitGlobals();
     AppSettings settings = [this] {
         AppSettings s = AppSettings::Compiled();
         s.baseFolder = base.path();
+        s.runFolder = run.path();
         s.instanceGuardName = UniqueGuardName();
         s.startWorkers = false;
         s.visitCounterAddress.clear();

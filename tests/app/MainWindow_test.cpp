@@ -60,6 +60,20 @@ TEST(MainWindow, StartUpBuildsTheFrame) {
     EXPECT_EQ(f.globals->BaseFolder.get(), f.base.path());
 }
 
+TEST(MainWindow, PendingUpdateTakesTheProgramsPlace) {
+    AppFixture f;
+    WriteFileBytes(f.run.file("澄岚工具箱"), "old build");
+    WriteFileBytes(f.run.file("澄岚工具箱x"), "new build");
+    f.create();
+    EXPECT_EQ(ReadFileBytes(f.run.file("澄岚工具箱")), "new build");
+    EXPECT_FALSE(FileExists(f.run.file("澄岚工具箱x")));
+
+    AppFixture noUpdate;
+    WriteFileBytes(noUpdate.run.file("澄岚工具箱"), "current build");
+    noUpdate.create();
+    EXPECT_EQ(ReadFileBytes(noUpdate.run.file("澄岚工具箱")), "current build");
+}
+
 TEST(MainWindow, SkinFromTheIniFile) {
     struct Case {
         const char* stored; // nullptr: no INI file at all
@@ -208,7 +222,9 @@ TEST(MainWindow, ClosingRemovesTheCatalogueAndEndsWithZero) {
 
 TEST(MainWindow, SecondInstanceWarnsAndEndsBeforeLoadingPages) {
     AppFixture f;
-    ASSERT_EQ(TakeNamedGuard(f.settings.instanceGuardName), GuardResult::Taken); // the "first instance"
+    WriteFileBytes(f.run.file("澄岚工具箱x"), "new build"); // swapped in even by a refused start
+    ASSERT_EQ(TakeNamedGuard(f.settings.instanceGuardName, f.base.path()),
+              GuardResult::Taken); // "first instance"
     std::vector<MessageBoxRequest> boxes;
     SetMessageBoxResponder([&](const MessageBoxRequest& r) {
         boxes.push_back(r);
@@ -230,8 +246,9 @@ TEST(MainWindow, SecondInstanceWarnsAndEndsBeforeLoadingPages) {
     EXPECT_EQ(boxes[0].icon, kIconWarning);
     EXPECT_EQ(boxes[0].buttons, 0);
     EXPECT_EQ(f.globals->BaseFolder.get(), f.base.path()); // computed before the test
-    EXPECT_FALSE(FileExists(f.iniPath()));                 // no INI read or written
-    EXPECT_EQ(f.window->page(1), nullptr);                 // no page loaded
+    EXPECT_EQ(ReadFileBytes(f.run.file("澄岚工具箱")), "new build");
+    EXPECT_FALSE(FileExists(f.iniPath())); // no INI read or written
+    EXPECT_EQ(f.window->page(1), nullptr); // no page loaded
 }
 
 TEST(ProcessWindows, FindProcessWindowPicksTheFirstShownWindowOfTheProcess) {

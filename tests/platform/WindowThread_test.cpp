@@ -4,6 +4,9 @@
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/TopLevelWindows.h"
+#include "support/TempDir.h"
+
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -204,4 +207,15 @@ TEST(TopLevelWindows, EnumerationSeesTitlesAndClassesCutAndVisibility) {
     EXPECT_TRUE(IsWindowVisible(HandleOf(&shown)));
     EXPECT_FALSE(IsWindowVisible(HandleOf(&hidden)));
     EXPECT_FALSE(IsWindowVisible(12345));
+}
+
+TEST(NamedGuard, AGuardFileThatIsNotOursIsNeverUsed) {
+    TempDir folder;
+    const std::string name = "not-a-file";
+    ASSERT_EQ(::mkdir(NamedGuardPath(name, folder.path()).c_str(), 0700), 0); // a folder under the name
+    EXPECT_EQ(TakeNamedGuard(name, folder.path()), GuardResult::Unavailable);
+    const std::string linkName = "link";
+    ASSERT_EQ(::symlink("/etc/passwd", NamedGuardPath(linkName, folder.path()).c_str()), 0);
+    EXPECT_EQ(TakeNamedGuard(linkName, folder.path()), GuardResult::Unavailable);
+    EXPECT_EQ(TakeNamedGuard("fresh", folder.path()), GuardResult::Taken);
 }
