@@ -219,3 +219,30 @@ TEST(NamedGuard, AGuardFileThatIsNotOursIsNeverUsed) {
     EXPECT_EQ(TakeNamedGuard(linkName, folder.path()), GuardResult::Unavailable);
     EXPECT_EQ(TakeNamedGuard("fresh", folder.path()), GuardResult::Taken);
 }
+
+TEST(MessageBoxes, BoxFromAWorkerLeavesTheProgramsWindowsUsable) {
+    QWidget mainWindow;
+    mainWindow.show();
+    std::atomic<int> answer{-1};
+    StartThread([&] { answer = ShowMessageBox("当前无网络连接，请检查您的网络后重试！", 0, std::string("温馨提示：")); });
+    // The box waits in an event loop of its own, so it is looked at and answered from inside that loop.
+    bool seen = false, modal = true, owned = true;
+    std::string title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && !seen) {
+                seen = true;
+                modal = QApplication::activeModalWidget() != nullptr;
+                owned = box->parentWidget() != nullptr;
+                title = box->windowTitle().toStdString();
+                box->buttons().first()->click();
+            }
+    });
+    poll.start(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.load() == 0; }, 10000));
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(modal);
+    EXPECT_FALSE(owned);
+    EXPECT_EQ(title, "温馨提示：");
+}

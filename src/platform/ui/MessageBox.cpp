@@ -2,6 +2,7 @@
 
 #include "platform/Threads.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -13,7 +14,8 @@ namespace {
 std::mutex responderMutex;
 MessageBoxResponder responder;
 
-int ShowOnWindowThread(const MessageBoxRequest& request, QWidget* owner) {
+// A box asked for by a worker is not modal: the program's windows stay usable while it waits.
+int ShowOnWindowThread(const MessageBoxRequest& request, QWidget* owner, bool modal) {
     QMessageBox box(owner);
     box.setWindowTitle(QString::fromStdString(request.title));
     box.setText(QString::fromStdString(request.text));
@@ -39,7 +41,15 @@ int ShowOnWindowThread(const MessageBoxRequest& request, QWidget* owner) {
     else
         box.setEscapeButton(static_cast<QAbstractButton*>(ok));
     box.setDefaultButton(ok);
-    box.exec();
+    if (modal) {
+        box.exec();
+    } else {
+        box.setWindowModality(Qt::NonModal);
+        QEventLoop loop;
+        QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+        box.show();
+        loop.exec();
+    }
     return box.clickedButton() == static_cast<QAbstractButton*>(ok) ? 0 : 1;
 }
 
@@ -56,15 +66,16 @@ int ShowStyledMessageBox(const std::string& text, int style, const std::string& 
     if (onWorker)
         owner = nullptr;
     request.owned = owner != nullptr;
+    MessageBoxResponder answer;
     {
         std::lock_guard lock(responderMutex);
-        if (responder) {
-            auto answer = responder;
-            return OnWindowThreadAndWait([&] { return answer(request); });
-        }
+        answer = responder;
     }
+    if (answer)
+        return OnWindowThreadAndWait([&] { return answer(request); });
     QPointer<QWidget> guardedOwner(owner);
-    return OnWindowThreadAndWait([&] { return ShowOnWindowThread(request, guardedOwner.data()); });
+    return OnWindowThreadAndWait(
+        [&] { return ShowOnWindowThread(request, guardedOwner.data(), /*modal=*/!onWorker); });
 }
 
 int ShowMessageBox(const std::string& text, int flags, const std::optional<std::string>& title) {
