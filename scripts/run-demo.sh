@@ -6,15 +6,18 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default
 cmake --build --preset default -j"$(nproc)"
-build/demo/demo_server build/demo/site &
+port=$(sed -n 's/^CLT_DEMO_PORT:STRING=//p' build/CMakeCache.txt)
+port=${port:-18650}
+build/demo/demo_server build/demo/site "$port" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 # The program's start-up network check reads the demo site: wait until it answers.
 for _ in $(seq 1 100); do
-  (exec 3<>/dev/tcp/127.0.0.1/18650) 2>/dev/null && break
+  kill -0 "$server" 2>/dev/null || { echo "run-demo: the demo server did not start (is port $port taken?)" >&2; exit 1; }
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   sleep 0.1
 done
-[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x800x24" build/澄岚工具箱
 else

@@ -2,11 +2,11 @@
 
 #include "InfoAddress.h"
 #include "Settings.h"
-#include "online/InfoAddressCipher.h"
 
 AppSettings AppSettings::Compiled() {
     AppSettings s;
-    s.infoAddress = DecodeInfoAddress(InfoAddressCipher, InfoAddressKey);
+    s.infoAddressCipher = InfoAddressCipher;
+    s.infoAddressKey = InfoAddressKey;
     s.musicPageAddress = CLT_MUSIC_PAGE_URL;
     s.visitCounterAddress = CLT_VISIT_COUNTER_URL;
     s.linkNewsPageAddress = CLT_LINK_NEWS_URL;

@@ -298,11 +298,18 @@ void MainWindow::PlayInWebView(PlayerSource source) {
 
 void MainWindow::StartStartupChain() {
     StartupChain& chain = *chain_;
-    chain.infoAddress = settings_.infoAddress;
+    if (chain.started.exchange(true))
+        return;
+    chain.infoAddressCipher = settings_.infoAddressCipher;
+    chain.infoAddressKey = settings_.infoAddressKey;
     chain.connectivityTestUrl = settings_.connectivityTestAddress;
     chain.firstRefetchDelayMs = settings_.firstRefetchDelayMs;
-    chain.setAnnouncement = [this](const std::string& caption) {
-        OnWindowThread(this, [this, caption] { ui_->公告标签->setCaption(caption); });
+    QPointer<LabelEx> announcement = ui_->公告标签;
+    chain.setAnnouncement = [announcement](const std::string& caption) {
+        OnWindowThread([announcement, caption] {
+            if (announcement) // checked on the window thread, where the label may have gone
+                announcement->setCaption(caption);
+        });
     };
     chain.startUnpack = [&chain] { UnpackResourcePackThread(chain); };
     chain.startRefetch = [&chain] { RefetchRemoteInfoThread(chain); };

@@ -10,6 +10,8 @@ void UnpackResourcePackThread(StartupChain& chain) {
 
 void UnpackResourcePack(StartupChain& chain) {
     const std::string base = chain.globals.BaseFolder.get();
+    if (chain.globals.Released || base.empty())
+        return; // the program is ending: nothing to unpack into
     // The result is not looked at: the first index file alone decides, so a pack folder left by an
     // earlier run still counts.
     ZipExtract(base + "/澄岚工具箱资源.zip", base);

@@ -42,6 +42,8 @@ std::optional<Bytes> TryHttpReadFile(const std::string& url, const HttpReadLimit
     if (limits.maxBodyBytes < static_cast<std::uint64_t>(INT64_MAX))
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     curl_easy_setopt(h, CURLOPT_USERAGENT, "ChenglanToolbox/5.5");
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.slowBytesPerSecond);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.slowWindow.count()));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
     t.activity.Track(h);

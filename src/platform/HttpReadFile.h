@@ -14,6 +14,10 @@ struct HttpReadLimits {
     std::chrono::milliseconds connectTimeout{60000};
     // A read whose peer sends nothing for this long once connected is cut.
     std::chrono::milliseconds stall{30000};
+    // A peer that trickles (a byte now and then, never a stall) is cut when it averages below this many
+    // bytes a second over `slowWindow`; no total time-out cuts a read that is really flowing.
+    long slowBytesPerSecond = 64;
+    std::chrono::seconds slowWindow{60};
     long maxRedirects = 10;
 };
 

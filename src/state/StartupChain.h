@@ -2,6 +2,7 @@
 // The start-up chain of workers: network check, info page, pack, unpacking, first fill. Each step is a
 // routine of its own subsystem; the composition root wires the hand-overs here, so subsystems that start
 // each other's workers need not know each other.
+#include "platform/Connectivity.h"
 #include "state/Globals.h"
 
 #include <atomic>
@@ -12,8 +13,15 @@ struct StartupChain {
     explicit StartupChain(Globals& g) : globals(g) {}
 
     Globals& globals;
-    std::string infoAddress;         // deciphered info-page address
+    // The info-page address as stored: deciphered on every fetch, never kept in plain form.
+    std::string infoAddressCipher;
+    std::string infoAddressKey;
     std::string connectivityTestUrl; // page the network check reads
+    // The two connectivity tests; tests replace them to play a machine's network state.
+    std::function<bool(const std::string&)> isInternetConnected = [](const std::string& url) {
+        return IsInternetConnected(url);
+    };
+    std::function<bool()> isDialUpOnline = [] { return IsDialUpOnline(); };
 
     // Shows the announcement caption (the hand-off to the window thread is the callee's).
     std::function<void(const std::string&)> setAnnouncement;
@@ -30,4 +38,6 @@ struct StartupChain {
     int maxRefetchDelayMs = 60000;
     std::atomic<int> nextRefetchDelayMs{0};
     std::atomic<int> fetchRuns{0};
+    // Only one chain runs per program: a second start is ignored.
+    std::atomic<bool> started{false};
 };

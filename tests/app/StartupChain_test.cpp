@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "kit/LabelEx.h"
+#include "online/InfoAddressCipher.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "support/LocalServer.h"
@@ -36,7 +37,7 @@ TEST(StartupChain, FetchRepeatsUntilThePackUnpacksThenFillsOnce) {
     server.start();
 
     AppFixture f;
-    f.settings.infoAddress = server.url("/info.txt");
+    f.settings.infoAddressCipher = EncodeInfoAddress(server.url("/info.txt"), f.settings.infoAddressKey);
     f.settings.connectivityTestAddress = server.url("/connect.txt");
     f.settings.firstRefetchDelayMs = 20;
     MainWindow& w = f.create();

@@ -1,5 +1,8 @@
 #include "online/RemoteInfo.h"
 
+#include "net/TextBetween.h"
+#include "online/InfoAddressCipher.h"
+
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/ui/MessageBox.h"
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -42,6 +47,11 @@ struct ChainFixture {
         return events;
     }
     std::string packPath() const { return base.path() + "/澄岚工具箱资源.zip"; }
+    // Stores the address as the program does: enciphered.
+    void setInfoAddress(const std::string& url) {
+        chain.infoAddressKey = "qq0123456789";
+        chain.infoAddressCipher = EncodeInfoAddress(url, chain.infoAddressKey);
+    }
 };
 
 } // namespace
@@ -60,8 +70,8 @@ TEST(FetchRemoteInfo, ReadsTheInfoPageAndDownloadsThePack) {
         {"no announcement", "版本头【V5.5】版本尾资【@/pack.zip】源", "V5.5", "公告：", true},
         {"first version counts", "版本头【V1】版本尾版本头【V2】版本尾资【@/pack.zip】源公【a】告", "V1",
          "公告：a", true},
-        {"zero byte ends the page", std::string("版本头【V5.5】版本尾\0资【@/pack.zip】源公【x】告", 55),
-         "V5.5", "公告：", false},
+        {"zero byte ends the page", "版本头【V5.5】版本尾\0资【@/pack.zip】源公【x】告"s, "V5.5", "公告：",
+         false},
         {"page not found", "", "", "公告：", false},
     };
     LocalServer server;
@@ -87,7 +97,7 @@ TEST(FetchRemoteInfo, ReadsTheInfoPageAndDownloadsThePack) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         ChainFixture f;
-        f.chain.infoAddress = server.url("/info.txt");
+        f.setInfoAddress(server.url("/info.txt"));
         currentPage = ReplaceAll(c.page, "@", server.url(""));
         packHits = 0;
         FetchRemoteInfo(f.chain);
@@ -111,7 +121,7 @@ TEST(CheckNetworkAndFetch, OfflineShowsTheMessageAndEndsWithZero) {
         res.set_content("x", "text/plain");
     });
     server.start();
-    f.chain.infoAddress = server.url("/info.txt");
+    f.setInfoAddress(server.url("/info.txt"));
     f.chain.connectivityTestUrl = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/connect.txt";
     std::vector<MessageBoxRequest> boxes;
     SetMessageBoxResponder([&](const MessageBoxRequest& r) {
@@ -148,7 +158,7 @@ TEST(CheckNetworkAndFetch, OnlineStartsTheFetchOnAWorker) {
         res.set_content(ToGbk("公【在线】告"), "text/plain");
     });
     server.start();
-    f.chain.infoAddress = server.url("/info.txt");
+    f.setInfoAddress(server.url("/info.txt"));
     f.chain.connectivityTestUrl = server.url("/connect.txt");
     CheckNetworkAndFetch(f.chain);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.seen().size() == 4; }, 20000));
@@ -157,7 +167,7 @@ TEST(CheckNetworkAndFetch, OnlineStartsTheFetchOnAWorker) {
 
 TEST(RefetchRemoteInfo, PausesGrowAndAreCapped) {
     ChainFixture f;
-    f.chain.infoAddress = "";
+    f.setInfoAddress("");
     f.chain.firstRefetchDelayMs = 5;
     f.chain.maxRefetchDelayMs = 30;
     std::vector<int> delays;
@@ -169,4 +179,43 @@ TEST(RefetchRemoteInfo, PausesGrowAndAreCapped) {
     }
     EXPECT_EQ(delays, (std::vector<int>{5, 10, 20, 30, 30}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.seen().size() == 20; }, 10000)); // every run starts all three
+}
+
+TEST(CheckNetworkAndFetch, DialUpIsAskedOnlyWhenTheFirstTestFails) {
+    struct Case {
+        bool internet;
+        bool dialUp;
+        bool dialUpAsked;
+    } cases[] = {{true, false, false}, {false, true, true}};
+    for (const auto& c : cases) {
+        ChainFixture f;
+        f.setInfoAddress("");
+        std::atomic<bool> asked{false};
+        f.chain.isInternetConnected = [&](const std::string&) { return c.internet; };
+        f.chain.isDialUpOnline = [&] {
+            asked = true;
+            return c.dialUp;
+        };
+        CheckNetworkAndFetch(f.chain); // online either way: the fetch goes ahead on a worker
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.seen().size() == 4; }, 20000));
+        EXPECT_EQ(asked.load(), c.dialUpAsked);
+    }
+}
+
+// The built demo site, served as the program would find it: its info page gives the announcement of its
+// source text and the version the program has.
+TEST(FetchRemoteInfo, DemoSiteGivesItsAnnouncement) {
+    const std::string source = ReadFileBytes(CLT_SOURCE_DIR "/demo/site-src/pages/info.txt");
+    ASSERT_FALSE(source.empty());
+    LocalServer server;
+    server.server().set_mount_point("/", CLT_BINARY_DIR "/demo/site");
+    server.start();
+    ChainFixture f;
+    f.setInfoAddress(server.url("/info.txt"));
+    FetchRemoteInfo(f.chain);
+    const std::string announcement = TextBetween(source, "公【", "】告");
+    ASSERT_FALSE(announcement.empty());
+    ASSERT_FALSE(f.seen().empty());
+    EXPECT_EQ(f.seen().front(), "announce:公告：" + announcement);
+    EXPECT_EQ(f.globals->RemoteVersion.get(), "V5.5");
 }

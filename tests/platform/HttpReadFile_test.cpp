@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <chrono>
 
 namespace {
@@ -69,6 +71,17 @@ class HttpReadFileTest : public ::testing::Test {
                 return true;
             });
         });
+        // One byte every 100 ms: never a stall, but far too slow to be a page worth waiting for.
+        s.Get("/trickle", [](const auto&, auto& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 30) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return sink.write("z", 1);
+            });
+        });
         local.start();
     }
     void TearDown() override { stallGate.open(); }
@@ -122,6 +135,14 @@ TEST_F(HttpReadFileTest, StalledTransferIsCutAndGivesNothing) {
     HttpReadLimits limits;
     limits.stall = std::chrono::milliseconds(300);
     EXPECT_EQ(TryHttpReadFile(local.url("/stall"), limits), std::nullopt);
+}
+
+// Were the trickle not cut, all 30 bytes would arrive after three seconds and the read would succeed.
+TEST_F(HttpReadFileTest, TricklingTransferIsCutAndGivesNothing) {
+    HttpReadLimits limits;
+    limits.slowBytesPerSecond = 64;
+    limits.slowWindow = std::chrono::seconds(1);
+    EXPECT_EQ(TryHttpReadFile(local.url("/trickle"), limits), std::nullopt);
 }
 
 } // namespace
