@@ -14,7 +14,10 @@ void UnpackResourcePack(StartupChain& chain) {
         return; // the program is ending: nothing to unpack into
     // The result is not looked at: the first index file alone decides, so a pack folder left by an
     // earlier run still counts.
-    ZipExtract(base + "/澄岚工具箱资源.zip", base);
+    // Entries beside the pack folder (the INI file, ".hidden") are refused: a pack only fills its folder.
+    ZipLimits limits;
+    limits.onlyBelow = kPackFolderName + 1;
+    ZipExtract(base + "/澄岚工具箱资源.zip", base, limits);
     RemoveFile(base + "/澄岚工具箱资源.zip");
     RemoveFile(base + "/澄岚工具箱资源(1).zip");
     RemoveFile(base + "/澄岚工具箱资源(2).zip");

@@ -196,6 +196,8 @@ class Extractor {
         std::vector<std::string> steps;
         if (const std::string problem = SplitEntryName(name, steps); !problem.empty())
             return Refuse(problem, name);
+        if (!limits_.onlyBelow.empty() && steps.front() != limits_.onlyBelow)
+            return Refuse("outside the archive's own folder", name);
 
         const unsigned long mode = info.external_fa >> 16;
         const unsigned long type = mode & S_IFMT;

@@ -20,6 +20,8 @@
 struct ZipLimits {
     uint64_t maxEntries = CLT_ZIP_MAX_ENTRIES;
     uint64_t maxTotalBytes = CLT_ZIP_MAX_TOTAL_BYTES;
+    // When set, only entries below this first folder are written; others are refused.
+    std::string onlyBelow;
 };
 
 struct ZipExtractResult {

@@ -88,14 +88,18 @@ TEST(UnpackResourcePack, FolderLeftByAnEarlierRunStillCounts) {
     EXPECT_EQ(f.refetches, 0);
 }
 
-TEST(UnpackResourcePack, EntriesOutsideTheBaseFolderAreNotWritten) {
+TEST(UnpackResourcePack, EntriesOutsideThePackFolderAreNotWritten) {
     UnpackFixture f;
+    WriteFileBytes(f.base + "/配置.ini", "[皮肤中心]\n当前皮肤=3\n");
     BuildZip(f.pack(), {Gbk("../escaped.txt", "x"), Gbk("/tmp/absolute-from-pack.txt", "x"),
+                        Gbk("配置.ini", "[皮肤中心]\n当前皮肤=6\n"), Gbk(".hidden", "x"),
                         Gbk("澄岚工具箱资源/../../escaped2.txt", "x"),
                         Gbk("澄岚工具箱资源/编程教学/辅助源码/资源.txt", "ok")});
     UnpackResourcePack(f.chain);
     EXPECT_FALSE(FileExists(f.root.path() + "escaped.txt"));
     EXPECT_FALSE(FileExists(f.root.path() + "escaped2.txt"));
     EXPECT_FALSE(FileExists("/tmp/absolute-from-pack.txt"));
+    EXPECT_EQ(ReadFileBytes(f.base + "/配置.ini"), "[皮肤中心]\n当前皮肤=3\n"); // beside the pack folder
+    EXPECT_EQ(ReadFileBytes(f.base + "/.hidden"), "澄岚工具箱资源\n");
     EXPECT_EQ(f.fills, 1); // the safe entries still unpack
 }
