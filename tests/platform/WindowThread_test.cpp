@@ -224,7 +224,9 @@ TEST(MessageBoxes, BoxFromAWorkerLeavesTheProgramsWindowsUsable) {
     QWidget mainWindow;
     mainWindow.show();
     std::atomic<int> answer{-1};
-    StartThread([&] { answer = ShowMessageBox("当前无网络连接，请检查您的网络后重试！", 0, std::string("温馨提示：")); });
+    StartThread([&] {
+        answer = ShowMessageBox("当前无网络连接，请检查您的网络后重试！", 0, std::string("温馨提示："));
+    });
     // The box waits in an event loop of its own, so it is looked at and answered from inside that loop.
     bool seen = false, modal = true, owned = true;
     std::string title;
