@@ -2,24 +2,12 @@
 // A main window built as the program builds it, on a temporary base folder, with its own guard name and
 // no start-up workers unless a test starts them.
 #include "app/MainWindow.h"
-#include "platform/ui/ProgramEnd.h"
 #include "state/Globals.h"
 #include "support/TempDir.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
-
-struct ProgramEnded {
-    int code;
-};
-
-// Ends of the program become an exception on the window thread, so the test sees the code and the
-// caller does not resume.
-inline void CatchProgramEnds() {
-    ResetExitRoutineForTests();
-    SetProcessEnder([](int code) { throw ProgramEnded{code}; });
-}
 
 inline std::string UniqueGuardName() {
     static std::atomic<int> counter{0};

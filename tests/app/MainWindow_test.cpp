@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TopLevelWindows.h"
 #include "support/LocalServer.h"
+#include "support/ProgramEnds.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -200,24 +201,17 @@ TEST(MainWindow, ClosingRemovesTheCatalogueAndEndsWithZero) {
     MakeDirectory(f.base.path() + "/澄岚工具箱资源/编程教学");
     WriteFileBytes(f.base.path() + "/澄岚工具箱资源/编程教学/资源.txt", "x");
     int released = 0;
-    CatchProgramEnds();
     RegisterExitRoutine([&] {
         ++released;
         ReleaseGlobals(*f.globals);
     });
-    int code = -1;
-    try {
-        w.MainWindowOnClosing();
-    } catch (const ProgramEnded& e) {
-        code = e.code;
-    }
+    const int code = ExitCodeOf([&] { w.MainWindowOnClosing(); });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(released, 1);
     EXPECT_FALSE(FileExists(f.base.path() + "/澄岚工具箱资源"));
     EXPECT_TRUE(FileExists(f.iniPath()));
     EXPECT_TRUE(f.globals->VersionText.get().empty()); // released
     RegisterExitRoutine({});
-    SetProcessEnder({});
 }
 
 TEST(MainWindow, SecondInstanceWarnsAndEndsBeforeLoadingPages) {
@@ -230,15 +224,8 @@ TEST(MainWindow, SecondInstanceWarnsAndEndsBeforeLoadingPages) {
         boxes.push_back(r);
         return 0;
     });
-    CatchProgramEnds();
-    int code = -1;
-    try {
-        f.create();
-    } catch (const ProgramEnded& e) {
-        code = e.code;
-    }
+    const int code = ExitCodeOf([&] { f.create(); });
     SetMessageBoxResponder({});
-    SetProcessEnder({});
     EXPECT_EQ(code, 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "请勿重复运行！");

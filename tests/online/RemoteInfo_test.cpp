@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramEnd.h"
 #include "support/LocalServer.h"
+#include "support/ProgramEnds.h"
 #include "support/TempDir.h"
 
 #include <QTest>
@@ -18,10 +19,6 @@
 using namespace std::string_literals;
 
 namespace {
-
-struct ProgramEnded {
-    int code;
-};
 
 // A chain on a temporary base folder that records what it hands on instead of starting later workers.
 struct ChainFixture {
@@ -82,12 +79,7 @@ TEST(FetchRemoteInfo, ReadsTheInfoPageAndDownloadsThePack) {
             res.status = 404;
             return;
         }
-        res.set_content(
-            ToGbk(currentPage.substr(0, currentPage.find('\0'))) +
-                (currentPage.find('\0') == std::string::npos
-                     ? std::string()
-                     : std::string(1, '\0') + ToGbk(currentPage.substr(currentPage.find('\0') + 1))),
-            "text/plain");
+        res.set_content(ToGbk(currentPage), "text/plain"); // a zero byte passes through as it is
     });
     server.server().Get("/pack.zip", [&](const httplib::Request&, httplib::Response& res) {
         ++packHits;
@@ -128,15 +120,7 @@ TEST(CheckNetworkAndFetch, OfflineShowsTheMessageAndEndsWithZero) {
         boxes.push_back(r);
         return 0;
     });
-    ResetExitRoutineForTests();
-    SetProcessEnder([](int code) { throw ProgramEnded{code}; });
-    int code = -1;
-    try {
-        CheckNetworkAndFetch(f.chain);
-    } catch (const ProgramEnded& e) {
-        code = e.code;
-    }
-    SetProcessEnder({});
+    const int code = ExitCodeOf([&] { CheckNetworkAndFetch(f.chain); });
     SetMessageBoxResponder({});
     EXPECT_EQ(code, 0);
     ASSERT_EQ(boxes.size(), 1u);

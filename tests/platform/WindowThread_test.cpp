@@ -4,6 +4,7 @@
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/TopLevelWindows.h"
+#include "support/ProgramEnds.h"
 #include "support/TempDir.h"
 
 #include <sys/stat.h>
@@ -56,10 +57,6 @@ TEST(WindowThread, SharedTextGivesWholeValues) {
     while (!done)
         QThread::yieldCurrentThread();
 }
-
-struct ProgramEnded {
-    int code;
-};
 
 TEST(ProgramEnd, ExitRoutineRunsOnceAndTheCallerNeverResumes) {
     int routineRuns = 0;
