@@ -29,17 +29,14 @@ namespace {
 constexpr int kParkedLeft = 999;
 constexpr unsigned kWhite = 0xFFFFFF;
 
-struct PageButton {
-    const char* title;
-};
-constexpr PageButton kPageButtons[7] = {{"软件首页"}, {"编程教学"}, {"游戏工具"}, {"综合工具"},
-                                        {"电影速递"}, {"在线音乐"}, {"搞笑视频"}};
-
-std::string IniPath(Globals& g) {
-    return g.BaseFolder.get() + "/配置.ini";
-}
+constexpr const char* kPageButtonTitles[7] = {"软件首页", "编程教学", "游戏工具", "综合工具",
+                                              "电影速递", "在线音乐", "搞笑视频"};
 
 } // namespace
+
+std::string SkinIniPath(const Globals& globals) {
+    return globals.BaseFolder.get() + "/配置.ini";
+}
 
 Bytes SkinPicture(int k) {
     return ArtworkBytes(QString(":/skins/skin%1.png").arg(k).toUtf8().constData());
@@ -127,7 +124,7 @@ void MainWindow::MainWindowOnCreated() {
     globals_.BaseFolder.set(base);
     EnsureSingleInstance(globals_, settings_.instanceGuardName, true, std::string("请勿重复运行！"), 48);
 
-    const std::string skin = ReadIniValue(IniPath(globals_), "皮肤中心", "当前皮肤");
+    const std::string skin = ReadIniValue(SkinIniPath(globals_), "皮肤中心", "当前皮肤");
     globals_.CurrentSkin.set(skin);
     // Whole-text tests in order; an empty value applies skin 1 and does not also run the "1" row.
     static const char* const kValues[] = {"", "1", "2", "3", "4", "5", "6"};
@@ -135,7 +132,7 @@ void MainWindow::MainWindowOnCreated() {
         if (skin == kValues[row]) {
             const int k = row == 0 ? 1 : row;
             ApplySkin(k);
-            WriteIniValue(IniPath(globals_), "皮肤中心", "当前皮肤", std::to_string(k));
+            WriteIniValue(SkinIniPath(globals_), "皮肤中心", "当前皮肤", std::to_string(k));
             break;
         }
     }
@@ -166,7 +163,7 @@ void MainWindow::MainWindowOnCreated() {
     QWidget* const buttonPages[7] = {
         homePage_, programmingPage_, gameToolsPage_, generalToolsPage_, moviePage_, this, funnyVideoPage_};
     for (int k = 1; k <= 7; ++k)
-        ui_->工具条_大图标->addButton(PageButtonIcon(k), kPageButtons[k - 1].title, 78,
+        ui_->工具条_大图标->addButton(PageButtonIcon(k), kPageButtonTitles[k - 1], 78,
                                       reinterpret_cast<quintptr>(buttonPages[k - 1]));
     ui_->工具条_大图标->setSelected(1, true);
     globals_.CurrentPage = 1;

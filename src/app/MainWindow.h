@@ -86,6 +86,9 @@ class MainWindow : public QWidget {
     QPointer<SkinCentreWindow> skinCentre_;
 };
 
+// The INI file that remembers the skin.
+std::string SkinIniPath(const Globals& globals);
+
 // The embedded picture of skin k (1 to 6) and of page button k (1 to 7).
 Bytes SkinPicture(int k);
 Bytes PageButtonIcon(int k);

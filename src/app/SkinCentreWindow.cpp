@@ -70,7 +70,7 @@ void SkinCentreWindow::SkinCentreWindowOnCreated() {
     for (int k = 1; k <= 6; ++k)
         thumbnail(k)->setPicture(ArtworkBytes(QString(":/skins/thumb%1.png").arg(k).toUtf8().constData()));
     loadingTimer_->setPeriod(1500);
-    const std::string ini = globals_.BaseFolder.get() + "/配置.ini";
+    const std::string ini = SkinIniPath(globals_);
     if (FileExists(ini)) {
         const std::string skin = ReadIniValue(ini, "皮肤中心", "当前皮肤");
         globals_.CurrentSkin.set(skin);
@@ -90,5 +90,5 @@ void SkinCentreWindow::SkinCentreWindowOnLoadingTimer() {
 void SkinCentreWindow::OnThumbnailClick(int k) {
     ShowOnlyTick(k);
     mainWindow_.ApplySkin(k);
-    WriteIniValue(globals_.BaseFolder.get() + "/配置.ini", "皮肤中心", "当前皮肤", std::to_string(k));
+    WriteIniValue(SkinIniPath(globals_), "皮肤中心", "当前皮肤", std::to_string(k));
 }
