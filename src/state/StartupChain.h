@@ -31,6 +31,10 @@ struct StartupChain {
     std::function<void()> startUnpack;
     std::function<void()> startFillAllLists;
     std::function<void()> startRefetch;
+    // Steps at the end of the first fill: the home page's slide ring starts (a control change, handed to
+    // the window thread by the callee), then, after the wait, the version prompt runs on the fill's worker.
+    std::function<void()> armCarouselRing;
+    std::function<void()> promptForUpdate;
 
     // Pause before the next fetch after a pack that did not unpack: starts small, doubles, is capped,
     // so a broken site is not hammered; there is no limit on the number of fetches.
