@@ -141,7 +141,7 @@ void MainWindow::MainWindowOnCreated() {
     globals_.InitialisedFlag = 0;
     ui_->窗口EX1->setTitleText("澄岚工具箱 5.5");
 
-    homePage_ = new HomePage(globals_);
+    homePage_ = new HomePage(globals_, settings_.linkNewsPageAddress, [this] { ShowInitialisingTip(); });
     AttachPageWindow(homePage_);
     homePage_->HomePageOnCreated();
     programmingPage_ = new CatalogPage(CatalogPageId::Programming);
@@ -308,6 +308,8 @@ void MainWindow::StartStartupChain() {
                 announcement->setCaption(caption);
         });
     };
+    chain.startCarousel = homePage_->carouselThreadStarter();
+    chain.startLinkBarAndNews = homePage_->linkBarAndNewsThreadStarter();
     chain.startUnpack = [&chain] { UnpackResourcePackThread(chain); };
     chain.startRefetch = [&chain] { RefetchRemoteInfoThread(chain); };
     CheckNetworkAndFetchThread(chain);
