@@ -45,7 +45,13 @@ void BM_BuildRowsOnly(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BuildRowsOnly)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The warm-up lets the first run take its memory from the machine before timing starts.
+BENCHMARK(BM_BuildRowsOnly)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Worker and window thread together: build, hand over in one batch, paint what shows.
 void BM_BuildAndAddRows(benchmark::State& state) {
