@@ -211,6 +211,7 @@ TEST_F(CarouselTest, HoverShowsItsSlideAtOnceAndRestartsTheRingFromThere) {
     // The pointer really moves onto dot 3.
     QTest::mouseMove(page_.get(), QPoint(5, 300));
     QTest::mouseMove(page_->carouselDot(3), QPoint(10, 5));
+
     ASSERT_TRUE(QTest::qWaitFor([&] { return globals_->CurrentSlide == 3; }, 3000));
     EXPECT_EQ(shown(), holder(3));
     EXPECT_TRUE(dotsMark(3));
@@ -250,7 +251,7 @@ TEST_F(CarouselTest, IdenticalPicturesSkipTheLaterSlideButNotTheRing) {
     EXPECT_EQ(globals_->CurrentSlide, 2);
     EXPECT_TRUE(dotsMark(2));
     EXPECT_EQ(runningTimer(), 4);
-    QTest::mousePress(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(300, 100));
+    QTest::mouseClick(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(300, 100));
     EXPECT_EQ(opened(), (std::vector<std::string>{url("/go2")}));
     // A hover on dot 3 finds its picture shown: no change.
     emit page_->carouselDot(3)->MouseEntered();
@@ -262,28 +263,28 @@ TEST_F(CarouselTest, IdenticalPicturesSkipTheLaterSlideButNotTheRing) {
 TEST_F(CarouselTest, PressOpensTheShownSlidesLinkOnlyAfterTheUnlock) {
     // Before the load, even once unlocked: CurrentSlide 0 opens nothing and shows no balloon.
     unlock();
-    QTest::mousePress(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(opened().empty());
     EXPECT_EQ(tips_.load(), 0);
 
     globals_->InitialisedFlag = 0;
     loadFiveSlides();
-    QTest::mousePress(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(tips_.load(), 1);
     EXPECT_TRUE(opened().empty());
-    QTest::mousePress(page_->carouselPicture(), Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseClick(page_->carouselPicture(), Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_EQ(tips_.load(), 1);
 
     unlock();
-    QTest::mousePress(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(10, 10));
     emit page_->carouselDot(4)->MouseEntered();
-    QTest::mousePress(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(opened(), (std::vector<std::string>{url("/go1"), url("/go4")}));
     EXPECT_EQ(tips_.load(), 1);
 
     // A slide without a link: the press hands the empty address on, and nothing opens.
     globals_->CarouselSlides[3].Url.clear();
-    QTest::mousePress(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(page_->carouselPicture(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(opened().size(), 2u);
 }
 

@@ -83,7 +83,7 @@ TEST(HomePageInMainWindow, EveryFetchRefillsTheCarouselLinkBarAndNews) {
     ASSERT_EQ(home.newsList()->itemCount(), 1);
     EXPECT_EQ(home.newsList()->itemCaption(1), "新闻2");
 
-    QTest::mousePress(home.carouselPicture(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseClick(home.carouselPicture(), Qt::LeftButton, {}, QPoint(100, 100));
     EXPECT_EQ(w.balloon()->lastText(), "正在初始化中，请稍后！");
     EXPECT_TRUE(w.balloon()->isBalloonShown());
 }

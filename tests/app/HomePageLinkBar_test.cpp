@@ -82,6 +82,8 @@ class LinkBarTest : public HomePageTest {
         const QPoint at = list()->itemRect(n).center();
         QTest::mouseClick(list(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list(), Qt::LeftButton, {}, at);
+        // The double click's second press gets its release too, so no button stays down for later tests.
+        QTest::mouseRelease(list(), Qt::LeftButton, {}, at);
     }
 };
 
