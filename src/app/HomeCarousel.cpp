@@ -27,10 +27,6 @@ std::function<void()> HomeCarousel::threadStarter() const {
     };
 }
 
-void HomeCarousel::LoadCarousel() const {
-    LoadCarousel(runs_, globals_);
-}
-
 void HomeCarousel::LoadCarousel(const std::shared_ptr<Runs>& runs, Globals& globals) {
     const int run = BeginRun(*runs);
     const std::string page = globals.InfoPageText.get();
@@ -49,6 +45,8 @@ void HomeCarousel::LoadCarousel(const std::shared_ptr<Runs>& runs, Globals& glob
             c.globals_.CarouselSlides[i].PictureUrl.set(pictureUrls[i]);
     });
     for (size_t i = 0; i < 5; ++i) {
+        if (runs->latest.load() != run)
+            return; // a newer run reads the pictures now; this one's would be dropped
         Bytes picture = HttpReadFile(pictureUrls[i]);
         HandOff<HomeCarousel>(runs, run, [i, picture = std::move(picture)](HomeCarousel& c) {
             c.controls_.holders[i]->setPicture(picture);

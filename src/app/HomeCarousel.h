@@ -34,8 +34,6 @@ class HomeCarousel : public QObject {
     // after the page is gone (its changes are then dropped).
     std::function<void()> threadStarter() const;
     void LoadCarouselThread() const { threadStarter()(); }
-    // The load on the calling thread; the control changes still go through the window thread.
-    void LoadCarousel() const;
 
     // Shows slide k (1 to 5) unless the large picture already shows its picture.
     void ShowCarouselSlide(int k);

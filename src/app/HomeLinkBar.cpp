@@ -42,10 +42,6 @@ std::function<void()> HomeLinkBar::threadStarter() const {
     };
 }
 
-void HomeLinkBar::LoadLinkBarAndNews() const {
-    LoadLinkBarAndNews(runs_, pageAddress_);
-}
-
 void HomeLinkBar::LoadLinkBarAndNews(const std::shared_ptr<Runs>& runs, const std::string& pageAddress) {
     const int run = BeginRun(*runs);
     const std::string page = ToText(HttpReadFile(pageAddress));

@@ -26,8 +26,6 @@ class HomeLinkBar : public QObject {
     // also after the page is gone (its changes are then dropped).
     std::function<void()> threadStarter() const;
     void LoadLinkBarAndNewsThread() const { threadStarter()(); }
-    // The load on the calling thread; the control changes still go through the window thread.
-    void LoadLinkBarAndNews() const;
 
     void OnLinkBarClick(int n);
     void OnNewsItemDoubleClick(int n);

@@ -342,13 +342,10 @@ TEST_F(CarouselTest, ASecondRunReplacesTheFirstWithoutMixing) {
     EXPECT_EQ(globals_->CurrentSlide, 1);
 
     held.open();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const auto r = requests();
-            return std::find(r.begin(), r.end(), "/slow5.png") != r.end();
-        },
-        20000));
-    QTest::qWait(300); // the first run's last hand-offs have reached the window thread by now
+    QTest::qWait(500); // the first run's picture 3 arrives, and its hand-off reaches the window thread
+    // The superseded run reads no further pictures.
+    const auto r = requests();
+    EXPECT_EQ(std::count(r.begin(), r.end(), "/slow4.png") + std::count(r.begin(), r.end(), "/slow5.png"), 0);
     for (int k = 1; k <= 5; ++k) {
         EXPECT_EQ(holder(k), Png(60, 20, kColours[5 - k])) << "holder " << k;
         EXPECT_EQ(globals_->CarouselSlides[static_cast<size_t>(k - 1)].Url.get(),
