@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "state/Globals.h"
 #include "support/TempDir.h"
+#include "support/Workers.h"
 
 #include <atomic>
 #include <memory>
@@ -15,6 +16,10 @@ inline std::string UniqueGuardName() {
 }
 
 struct AppFixture {
+    ~AppFixture() {
+        WaitForWorkers();
+        window.reset();
+    }
     TempDir base;
     TempDir run;
     std::unique_ptr<Globals> globals = InitGlobals();
