@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "platform/Curl.h"
 #include "platform/Files.h"
+#include "platform/ui/EndSignals.h"
 #include "platform/ui/ProgramEnd.h"
 #include "state/Globals.h"
 
@@ -39,8 +40,19 @@ int AppMain(int argc, char** argv) {
     RegisterExitRoutine([&globals] { ReleaseGlobals(globals); });
     (void)StartupRoutine();
 
+    // A logout, `kill`, Ctrl-C or a closed terminal ends the program as a close of the main window
+    // does. Before the window is made (a refused second start showing its warning) this start has no
+    // catalogue of its own to remove, so it only ends.
+    MainWindow* created = nullptr;
+    WatchEndSignals([&created](int) {
+        if (created)
+            created->MainWindowOnClosing();
+        ExitProgram(0);
+    });
+
     auto* mainWindow = new MainWindow(globals, AppSettings::Compiled());
     mainWindow->MainWindowOnCreated();
+    created = mainWindow;
     mainWindow->show();
     QApplication::exec();
     ExitProgram(0);
