@@ -9,6 +9,7 @@
 #include "state/Globals.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <unistd.h>
 
@@ -24,6 +25,13 @@ void InitializeRuntime() {
     // The web view's renderer refuses to start as root with its sandbox.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web engine reports its graphics set-up on every start (about 25 lines), and its browser core
+    // logs notes of its own. Quiet unless the user set these variables: Qt's warnings and the core's
+    // errors still show.
+    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=2");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 } // namespace
