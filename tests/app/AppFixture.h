@@ -19,10 +19,6 @@ inline std::string UniqueGuardName() {
 }
 
 struct AppFixture {
-    ~AppFixture() {
-        WaitForWorkers();
-        window.reset();
-    }
     TempDir base;
     TempDir run;
     std::unique_ptr<Globals> globals = InitGlobals();
@@ -37,8 +33,11 @@ struct AppFixture {
     }();
     std::unique_ptr<MainWindow> window;
 
-    // The guard's lock file lives in the runtime folder, outside the temporary folders: removed here.
+    // Workers still running read the state below; the guard's lock file lives in the runtime folder,
+    // outside the temporary folders: removed here.
     ~AppFixture() {
+        WaitForWorkers();
+        window.reset();
         ::unlink(NamedGuardPath(FolderGuardName(settings.instanceGuardName, settings.baseFolder)).c_str());
     }
 
