@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTimer>
@@ -133,7 +132,7 @@ FileDownloadDialog::FileDownloadDialog(const std::string& link, QWidget* parent)
         QFontMetrics(ui_->地址标签->font()).elidedText(address, Qt::ElideMiddle, ui_->地址标签->width()));
     ui_->地址标签->setToolTip(Q(link));
     ui_->状态标签->setText(QStringLiteral("请选择保存位置…"));
-    connect(ui_->取消按钮, &QPushButton::clicked, this, [this] {
+    connect(ui_->取消按钮, &ButtonEx::Clicked, this, [this] {
         if (state_ == State::Running || state_ == State::Asking)
             cancel();
         close();
@@ -180,7 +179,7 @@ void FileDownloadDialog::start(const std::string& savePath) {
     state_ = State::Running;
     ui_->保存位置标签->setText(QStringLiteral("保存到：") + Q(savePath));
     ui_->状态标签->setText(QStringLiteral("正在连接…"));
-    ui_->取消按钮->setText(QStringLiteral("取消"));
+    ui_->取消按钮->setCaption("取消");
     watch_ = std::make_shared<Watch>();
     samples_.clear();
 
@@ -252,12 +251,10 @@ void FileDownloadDialog::showProgress(std::int64_t done, std::int64_t total) {
             speed = (done - samples_.front().second) / seconds;
     }
     if (total > 0) {
-        ui_->下载进度条->setMaximum(1000);
-        ui_->下载进度条->setValue(static_cast<int>(std::min<std::int64_t>(1000, done * 1000 / total)));
+        ui_->下载进度条->setPosition(static_cast<int>(std::min<std::int64_t>(100, done * 100 / total)));
         ui_->大小标签->setText(Q(SizeText(done) + " / " + SizeText(total)));
     } else {
-        ui_->下载进度条->setMaximum(0); // length unknown: a busy bar
-        ui_->大小标签->setText(Q(SizeText(done)));
+        ui_->大小标签->setText(Q(SizeText(done))); // length unknown: the bytes alone
     }
     ui_->速度标签->setText(Q("速度：" + SizeText(static_cast<std::int64_t>(speed)) + "/s"));
     if (total > 0 && speed > 0)
@@ -274,12 +271,11 @@ void FileDownloadDialog::finish(bool complete, int status, int fileError) {
     download_.DestroyTask();
     if (complete) {
         state_ = State::Done;
-        ui_->下载进度条->setMaximum(1000);
-        ui_->下载进度条->setValue(1000);
+        ui_->下载进度条->setPosition(100);
         ui_->大小标签->setText(Q(SizeText(done) + " / " + SizeText(done)));
         ui_->剩余时间标签->setText(QStringLiteral("剩余时间：00:00"));
         ui_->状态标签->setText(QStringLiteral("下载完成。"));
-        ui_->取消按钮->setText(QStringLiteral("关闭"));
+        ui_->取消按钮->setCaption("关闭");
         emit ended(state_);
         return;
     }
@@ -298,11 +294,10 @@ void FileDownloadDialog::finish(bool complete, int status, int fileError) {
 void FileDownloadDialog::fail(DownloadFailure failure, int status) {
     state_ = State::Failed;
     failure_ = failure;
-    ui_->下载进度条->setMaximum(1000);
     ui_->状态标签->setText(Q(DownloadFailureText(failure, status)));
     ui_->速度标签->clear();
     ui_->剩余时间标签->clear();
-    ui_->取消按钮->setText(QStringLiteral("关闭"));
+    ui_->取消按钮->setCaption("关闭");
     emit ended(state_);
 }
 

@@ -5,10 +5,11 @@
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
 
+#include "kit/ButtonEx.h"
+#include "kit/ProgressbarEx.h"
 #include <QDir>
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
+
 #include <QStandardPaths>
 #include <QTest>
 
@@ -184,13 +185,15 @@ TEST_F(FileDownloadDialogTest, FileArrivesWholeUnderTheChosenName) {
     EXPECT_TRUE(FileContent(target) == Body());
     EXPECT_FALSE(Exists(target + ".part"));
     EXPECT_EQ(dialog->statusText(), "下载完成。");
-    EXPECT_EQ(dialog->findChild<QProgressBar*>("下载进度条")->value(), 1000);
+    EXPECT_EQ(dialog->findChild<ProgressbarEx*>("下载进度条")->position(), 100);
     EXPECT_EQ(dialog->findChild<QLabel*>("文件名标签")->text(), "文件名：tool.zip");
     EXPECT_EQ(dialog->findChild<QLabel*>("大小标签")->text(), "3.0 MB / 3.0 MB");
 
     std::filesystem::create_directories(CLT_BINARY_DIR "/e2e");
     dialog->grab().save(CLT_BINARY_DIR "/e2e/file-download-dialog.png");
-    dialog->findChild<QPushButton*>("取消按钮")->click(); // now "关闭"
+    ButtonEx* close = dialog->findChild<ButtonEx*>("取消按钮");
+    EXPECT_EQ(close->caption(), "关闭");
+    QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
     EXPECT_TRUE(FileContent(target) == Body());
 }
@@ -203,12 +206,14 @@ TEST_F(FileDownloadDialogTest, CancelRemovesThePartialFileAndKeepsAnEarlierOne) 
         return dialog && dialog->findChild<QLabel*>("大小标签")->text().startsWith("64.0 KB / 3.0 MB");
     }));
     EXPECT_TRUE(Exists(target + ".part"));
-    EXPECT_GT(dialog->findChild<QProgressBar*>("下载进度条")->value(), 0);
+    EXPECT_GT(dialog->findChild<ProgressbarEx*>("下载进度条")->position(), 0);
     EXPECT_TRUE(dialog->findChild<QLabel*>("速度标签")->text().startsWith("速度："));
     std::filesystem::create_directories(CLT_BINARY_DIR "/e2e");
     dialog->grab().save(CLT_BINARY_DIR "/e2e/file-download-dialog-running.png");
 
-    QTest::mouseClick(dialog->findChild<QPushButton*>("取消按钮"), Qt::LeftButton);
+    ButtonEx* cancel = dialog->findChild<ButtonEx*>("取消按钮");
+    EXPECT_EQ(cancel->caption(), "取消");
+    QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
     EXPECT_FALSE(Exists(target + ".part"));
     EXPECT_EQ(FileContent(target), "earlier");

@@ -1,3 +1,5 @@
+#include "kit/ButtonEx.h"
+#include "kit/EditBox.h"
 #include "kit/FileDownloadDialog.h"
 #include "online/ui/GreenDownload.h"
 
@@ -6,8 +8,6 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -30,9 +30,10 @@ std::string FileContent(const std::string& path) {
 // The two controls of a detail page that the green download uses, under their names.
 struct DetailPage {
     QWidget page;
-    QPushButton* button = new QPushButton("绿色下载", &page);
-    QLineEdit* linkBox = new QLineEdit(&page);
+    ButtonEx* button = new ButtonEx(&page);
+    EditBox* linkBox = new EditBox(&page);
     DetailPage() {
+        button->setCaption("绿色下载");
         button->setObjectName("绿色下载按钮");
         linkBox->setObjectName("下载地址编辑框");
         linkBox->setGeometry(9999, 7, 24, 20);

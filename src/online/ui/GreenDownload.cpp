@@ -4,8 +4,9 @@
 #include "online/FileHostLink.h"
 #include "platform/Threads.h"
 
-#include <QAbstractButton>
-#include <QLineEdit>
+#include "kit/ButtonEx.h"
+#include "kit/EditBox.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -14,14 +15,14 @@
 namespace {
 
 // OnGreenDownload of one page. The click copies the address it acts on; the worker sees nothing else.
-void OnGreenDownload(QAbstractButton* button, QLineEdit* linkBox, SharedText* detailUrl,
+void OnGreenDownload(ButtonEx* button, EditBox* linkBox, SharedText* detailUrl,
                      const std::string& fileHostName) {
     const std::string url = detailUrl->get();
     if (url.empty())
         return;
     button->setEnabled(false); // inert until this resolution ends
-    QPointer<QAbstractButton> guardedButton(button);
-    QPointer<QLineEdit> guardedBox(linkBox);
+    QPointer<ButtonEx> guardedButton(button);
+    QPointer<EditBox> guardedBox(linkBox);
     StartThread([url, fileHostName, guardedButton, guardedBox, detailUrl] {
         auto links = std::make_shared<std::vector<std::string>>(ResolveFileHostLinks(url, fileHostName));
         OnWindowThread([links, url, guardedButton, guardedBox, detailUrl] {
@@ -33,8 +34,8 @@ void OnGreenDownload(QAbstractButton* button, QLineEdit* linkBox, SharedText* de
             if (detailUrl->get() != url)
                 return;
             for (const std::string& link : *links) {
-                guardedBox->setText(QString::fromStdString(link));
-                StartSystemDownload(guardedBox->text().toStdString());
+                guardedBox->setContent(link);
+                StartSystemDownload(guardedBox->content());
             }
         });
     });
@@ -46,15 +47,15 @@ bool BindGreenDownload(QWidget* catalogPage, Globals& globals, FileHostPage page
                        const std::string& fileHostName) {
     if (!catalogPage)
         return false;
-    auto* button = catalogPage->findChild<QAbstractButton*>(QStringLiteral("绿色下载按钮"));
-    auto* linkBox = catalogPage->findChild<QLineEdit*>(QStringLiteral("下载地址编辑框"));
+    auto* button = catalogPage->findChild<ButtonEx*>(QStringLiteral("绿色下载按钮"));
+    auto* linkBox = catalogPage->findChild<EditBox*>(QStringLiteral("下载地址编辑框"));
     if (!button || !linkBox)
         return false;
     SharedText* detailUrl = nullptr;
     for (const auto& entry : kFileHostPages)
         if (entry.page == page)
             detailUrl = &(globals.*entry.detailUrl);
-    QObject::connect(button, &QAbstractButton::clicked, button,
+    QObject::connect(button, &ButtonEx::Clicked, button,
                      [=] { OnGreenDownload(button, linkBox, detailUrl, fileHostName); });
     return true;
 }
