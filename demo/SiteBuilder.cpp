@@ -456,7 +456,7 @@ void ReadFileHostExtras(SiteState& site, const QString& sourceDir) {
         if (Trim(line).empty() || line[0] == '#')
             continue;
         const auto f = SplitText(line, "----");
-        static const std::regex id("^[0-9]+$"), anchors("^[12]$"), size("^[0-9]{1,2}$");
+        static const std::regex id("^[0-9a-z]+$"), anchors("^[12]$"), size("^[0-9]{1,2}$");
         if (f.size() != 3 || !std::regex_match(f[0], id) || !std::regex_match(f[1], anchors) ||
             !std::regex_match(f[2], size)) {
             Fail("filehost.txt: bad line \"" + line + "\"");

@@ -305,7 +305,7 @@ TEST(DemoSite, FileHostResolvesEveryGreenDownload) {
 TEST(DemoSite, FileHostHasPagesWithTwoAnchorsAndFilesOfSomeMegabytes) {
     static const std::regex anchor(R"re(<a href="http://(.*?)" onclick)re", std::regex::icase);
     int twoAnchors = 0, large = 0;
-    for (const std::string id : {"10101", "20101", "30101", "10601"}) {
+    for (const std::string id : {"4735e5", "50979b", "91fab3", "546343"}) {
         SCOPED_TRACE(id);
         const std::string page = DecodePage("down-" + id + ".html");
         std::vector<std::string> links;
@@ -324,7 +324,8 @@ TEST(DemoSite, FileHostHasPagesWithTwoAnchorsAndFilesOfSomeMegabytes) {
     }
     EXPECT_EQ(twoAnchors, 2);
     EXPECT_EQ(large, 4);
-    EXPECT_LT(ReadSiteFile("files/20102.zip").size(), 10'000u); // an entry not listed keeps the small archive
+    EXPECT_LT(ReadSiteFile("files/f27e6d.zip").size(),
+              10'000u); // an entry not listed keeps the small archive
 }
 
 TEST(DemoSite, ServerServesTheFolderAndNothingOutsideIt) {
