@@ -1,6 +1,7 @@
 #include "catalogue/ui/CatalogPage.h"
 
 #include "Artwork.h"
+#include "catalogue/ui/CountLine.h"
 #include "catalogue/ui/ReportRows.h"
 #include "kit/GroupphotoEx.h"
 #include "platform/ui/Shell.h"
@@ -61,6 +62,7 @@ CatalogPage::CatalogPage(CatalogPageId id, Globals& globals, QWidget* parent)
     // Captions the window template gives.
     ui_->统计->setCaption(table_.templateCaption);
     ui_->资源统计->setCaption("0");
+    FitCountLine(*ui_->统计);
     ui_->按钮EX2->setCaption("返 回");
     ui_->标签EX3->setCaption("详细信息");
     ui_->分享下标签->setCaption("觉得好，分享下！");

@@ -1,6 +1,7 @@
 #include "catalogue/ui/MediaPage.h"
 
 #include "catalogue/IndexFiles.h"
+#include "catalogue/ui/CountLine.h"
 #include "catalogue/ui/ReportRows.h"
 #include "platform/Threads.h"
 #include "platform/ui/Shell.h"
@@ -22,6 +23,7 @@ MediaPage::MediaPage(MediaPageId id, Globals& globals, QWidget* parent)
     setStyleSheet(QString("#%1 { background: rgba(255, 255, 255, 236); }").arg(table_.pageName));
     ui_->统计->setCaption(table_.countCaption);
     ui_->资源统计->setCaption("0");
+    FitCountLine(*ui_->统计);
     connect(ui_->资源, &SuperlistboxEx::CellClicked, this, &MediaPage::OnRowClick);
 }
 
