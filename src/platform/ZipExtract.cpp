@@ -211,6 +211,8 @@ class Extractor {
             ++result_.foldersCreated;
             return true;
         }
+        if (!limits_.onlyBelow.empty() && steps.size() < 2)
+            return Refuse("file in the place of the archive's own folder", name);
         if (info.flag & kEncryptedFlag)
             return Refuse("encrypted entry", name);
         const int folderFd = folders_.Open(steps, steps.size() - 1);

@@ -20,7 +20,8 @@
 struct ZipLimits {
     uint64_t maxEntries = CLT_ZIP_MAX_ENTRIES;
     uint64_t maxTotalBytes = CLT_ZIP_MAX_TOTAL_BYTES;
-    // When set, only entries below this first folder are written; others are refused.
+    // When set, only what lies strictly below this first folder is written: other entries, and a file
+    // entry that would stand in the folder's own place, are refused.
     std::string onlyBelow;
 };
 

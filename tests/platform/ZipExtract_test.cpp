@@ -248,22 +248,41 @@ TEST(ZipExtract, LimitsRefuseTheWholeArchiveBeforeWriting) {
     BuildZip(archive,
              {{"1.txt", Bytes(1000, '1')}, {"2.txt", Bytes(1000, '2')}, {"3.txt", Bytes(1000, '3')}});
     struct Case {
-        ZipLimits limits;
+        uint64_t maxEntries;
+        uint64_t maxTotalBytes;
         bool ok;
     } cases[] = {
-        {{3, 3000}, true},
-        {{2, 3000}, false},
-        {{3, 2999}, false},
-        {{0, 0}, false},
+        {3, 3000, true},
+        {2, 3000, false},
+        {3, 2999, false},
+        {0, 0, false},
     };
     for (const Case& c : cases) {
         TempDir one;
-        const ZipExtractResult result = ZipExtract(archive, one.path(), c.limits);
-        EXPECT_EQ(result.ok, c.ok) << c.limits.maxEntries << "/" << c.limits.maxTotalBytes;
-        EXPECT_EQ(Tree(one.path()).size(), c.ok ? 3u : 0u)
-            << c.limits.maxEntries << "/" << c.limits.maxTotalBytes;
+        ZipLimits limits;
+        limits.maxEntries = c.maxEntries;
+        limits.maxTotalBytes = c.maxTotalBytes;
+        const ZipExtractResult result = ZipExtract(archive, one.path(), limits);
+        EXPECT_EQ(result.ok, c.ok) << c.maxEntries << "/" << c.maxTotalBytes;
+        EXPECT_EQ(Tree(one.path()).size(), c.ok ? 3u : 0u) << c.maxEntries << "/" << c.maxTotalBytes;
     }
     // The built-in limits come from the configuration.
     EXPECT_EQ(ZipLimits{}.maxEntries, static_cast<uint64_t>(CLT_ZIP_MAX_ENTRIES));
     EXPECT_EQ(ZipLimits{}.maxTotalBytes, static_cast<uint64_t>(CLT_ZIP_MAX_TOTAL_BYTES));
+}
+
+// With the archive's own folder named, only what lies strictly below it is written: an entry that would
+// make that folder itself a file is refused, however its name is spelt.
+TEST(ZipExtract, OwnFolderItselfCannotBecomeAFile) {
+    for (const char* name : {"pack", "pack/.", "./pack", "pack/./.", "./pack/."}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const std::string archive = dir.file("pack.zip");
+        BuildZip(archive, {{name, "blocker"}, {"pack/", ""}, {"pack/a/index.txt", "index"}});
+        ZipLimits limits;
+        limits.onlyBelow = "pack";
+        const ZipExtractResult result = ZipExtract(archive, dir.path() + "base", limits);
+        EXPECT_EQ(result.entriesRefused, 1u);
+        EXPECT_EQ(Tree(dir.path() + "base"), (std::set<std::string>{"pack/", "pack/a/", "pack/a/index.txt"}));
+    }
 }
