@@ -116,6 +116,12 @@ std::string SplitEntryName(const std::string& name, std::vector<std::string>& st
     return steps.empty() ? "empty name" : "";
 }
 
+// Hashes a folder path given as a std::string or a view of one, so prefixes are looked up without copies.
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+};
+
 // Opens folders below the target one step at a time, creating them as needed and never passing
 // through a symbolic link, so nothing can be placed outside the target, whatever lies on disk.
 class FolderWalker {
@@ -124,30 +130,56 @@ class FolderWalker {
 
     // The folder made of the first `count` steps; -1 when it cannot be reached safely.
     int Open(const std::vector<std::string>& steps, size_t count) {
-        std::string key;
-        for (size_t i = 0; i < count; ++i)
-            key += steps[i] + '/';
-        if (const auto found = open_.find(key); found != open_.end())
-            return found->second.get();
-        UniqueFd current(dup(root_));
-        for (size_t i = 0; i < count && current.get() >= 0; ++i) {
-            if (mkdirat(current.get(), steps[i].c_str(), 0777) != 0 && errno != EEXIST)
-                return -1;
-            current.reset(
-                openat(current.get(), steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (count == 0)
+            return root_;
+        std::string path;
+        std::vector<size_t> ends; // ends[i]: length of the path of the first i + 1 steps
+        for (size_t i = 0; i < count; ++i) {
+            path += steps[i];
+            path += '/';
+            ends.push_back(path.size());
         }
-        if (current.get() < 0)
-            return -1;
+        if (const auto found = open_.find(std::string_view(path)); found != open_.end())
+            return found->second.get();
+        // Only the steps below the deepest folder already open are walked, so a long chain of folders
+        // costs one step per entry instead of a walk from the top for each.
+        size_t walked = 0;
+        int at = root_;
+        for (size_t i = count - 1; i > 0; --i)
+            if (const auto found = open_.find(std::string_view(path).substr(0, ends[i - 1]));
+                found != open_.end()) {
+                walked = i;
+                at = found->second.get();
+                break;
+            }
+        UniqueFd current;
+        for (size_t i = walked; i < count; ++i) {
+            UniqueFd next(OpenOrMakeFolder(at, steps[i]));
+            if (next.get() < 0)
+                return -1;
+            current = std::move(next);
+            at = current.get();
+        }
         // Packs put their entries in a handful of folders; a bounded set of open ones saves re-walking.
         if (open_.size() >= kMaxOpenFolders)
             open_.clear();
-        return open_.emplace(key, std::move(current)).first->second.get();
+        return open_.emplace(std::move(path), std::move(current)).first->second.get();
     }
 
   private:
+    static int OpenOrMakeFolder(int parentFd, const std::string& name) {
+        constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        const int fd = openat(parentFd, name.c_str(), flags);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        if (mkdirat(parentFd, name.c_str(), 0777) != 0 && errno != EEXIST)
+            return -1;
+        return openat(parentFd, name.c_str(), flags);
+    }
+
     static constexpr size_t kMaxOpenFolders = 64;
     int root_;
-    std::unordered_map<std::string, UniqueFd> open_;
+    std::unordered_map<std::string, UniqueFd, PathHash, std::equal_to<>> open_;
 };
 
 std::string TemporaryName(const std::string& finalName) {
@@ -196,6 +228,8 @@ class Extractor {
         std::vector<std::string> steps;
         if (const std::string problem = SplitEntryName(name, steps); !problem.empty())
             return Refuse(problem, name);
+        if (steps.size() > limits_.maxDepth)
+            return Refuse("too many folder steps", name);
         if (!limits_.onlyBelow.empty() && steps.front() != limits_.onlyBelow)
             return Refuse("outside the archive's own folder", name);
 

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "platform/ZipExtract.h"
 #include "support/TempDir.h"
 #include "support/ZipFixture.h"
 
@@ -142,4 +143,19 @@ TEST(UnpackResourcePack, RecoversWhenAFileStandsWhereThePackFolderBelongs) {
         EXPECT_FALSE(std::filesystem::is_symlink(f.base + kPackFolderName));
         EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
     }
+}
+
+// A pack whose entries run deeper than any real catalogue is unpacked without them, quickly.
+TEST(UnpackResourcePack, OverlyDeepEntriesAreLeftOut) {
+    UnpackFixture f;
+    std::string deep = "澄岚工具箱资源/";
+    for (int i = 0; i < 300; ++i)
+        deep += "d/";
+    BuildZip(f.pack(), {Gbk(deep + "x.txt", "x"), Gbk("澄岚工具箱资源/编程教学/辅助源码/资源.txt", "ok")});
+    UnpackResourcePack(f.chain);
+    EXPECT_EQ(f.fills, 1);
+    std::string beyondTheLimit = f.base + "/澄岚工具箱资源/";
+    for (size_t i = 0; i < ZipLimits{}.maxDepth; ++i)
+        beyondTheLimit += "d/";
+    EXPECT_FALSE(std::filesystem::exists(beyondTheLimit));
 }

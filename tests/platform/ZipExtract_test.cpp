@@ -286,3 +286,32 @@ TEST(ZipExtract, OwnFolderItselfCannotBecomeAFile) {
         EXPECT_EQ(Tree(dir.path() + "base"), (std::set<std::string>{"pack/", "pack/a/", "pack/a/index.txt"}));
     }
 }
+
+// A chain of folders deeper than the limit is refused entry by entry; what lies within the limit is
+// written. Without the bound each entry of a long chain walks every folder above it again.
+TEST(ZipExtract, EntriesDeeperThanTheLimitAreRefused) {
+    TempDir dir;
+    const std::string archive = dir.file("deep.zip");
+    const size_t limit = ZipLimits{}.maxDepth;
+    ASSERT_GE(limit, 16u);
+    std::vector<ZipEntry> entries;
+    std::string chain;
+    for (size_t depth = 1; depth <= limit + 3; ++depth) {
+        chain += "d/";
+        entries.push_back({chain, ""});                              // a folder `depth` steps down
+        entries.push_back({chain + "f.txt", std::to_string(depth)}); // a file `depth + 1` steps down
+    }
+    BuildZip(archive, entries);
+    const ZipExtractResult result = ZipExtract(archive, dir.path() + "t");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.foldersCreated, limit);
+    EXPECT_EQ(result.filesWritten, limit - 1);
+    EXPECT_EQ(result.entriesRefused, 7u);
+    std::string deepest = dir.path() + "t/";
+    for (size_t depth = 1; depth < limit; ++depth)
+        deepest += "d/";
+    EXPECT_EQ(ReadFileBytes(deepest + "f.txt"), std::to_string(limit - 1));
+    EXPECT_TRUE(std::filesystem::is_directory(deepest + "d"));
+    EXPECT_FALSE(FileExists(deepest + "d/f.txt"));
+    EXPECT_FALSE(FileExists(deepest + "d/d"));
+}
