@@ -112,6 +112,7 @@ Bytes HttpRequest(std::string_view url, HttpRequestArgs& args) {
     request.useCookieStore = !args.cookies.has_value();
     request.followRedirects = !args.noRedirect;
     request.proxy = args.proxy;
+    request.stall = args.stall;
 
     AddDefaultHeaders(args.extraHeaders, url, args.cookies);
     request.headerLines = WireLines(args.extraHeaders);

@@ -45,6 +45,7 @@ struct Exchange {
     Bytes body;
     Bytes headerBlock;
     bool headersComplete = false;
+    TransferActivity activity;
 };
 
 // Beyond this the block is useless to the caller anyway; stop it growing.
@@ -53,6 +54,7 @@ constexpr size_t kHeaderBlockKeep = 16 * 1024;
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     const size_t n = size * count;
+    exchange->activity.Touch();
     if (exchange->body.size() + n > static_cast<size_t>(CLT_HTTP_MAX_BODY_BYTES))
         return 0; // ends the transfer; what arrived so far is the body
     exchange->body.append(data, n);
@@ -62,6 +64,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     const size_t n = size * count;
+    exchange->activity.Touch();
     std::string_view line(data, n);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
@@ -185,8 +188,6 @@ HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
         curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L); // followed below, hop by hop
         curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kHttpStallSeconds);
         // An empty proxy also keeps proxy settings of the environment out: the request goes direct.
         curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
         curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -208,6 +209,10 @@ HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
         }
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+        exchange.activity.stallLimit = request.stall;
+        exchange.activity.Track(h);
+        exchange.activity.CutOnStall(h);
+        // Replaces the header callback Track set; OnHeader keeps the activity clock itself.
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
 
