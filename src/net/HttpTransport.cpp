@@ -120,31 +120,9 @@ CurlSlist WireHeaders(const std::vector<std::string>& lines, bool withCredential
     return list;
 }
 
-struct Origin {
-    std::string scheme;
-    std::string host;
-};
-
-std::optional<Origin> OriginOf(const std::string& url) {
-    CURLU* parsed = curl_url();
-    if (!parsed)
-        return std::nullopt;
-    std::optional<Origin> origin;
-    char* scheme = nullptr;
-    char* host = nullptr;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
-        origin = Origin{LowerAscii(scheme), LowerAscii(host)};
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(parsed);
-    return origin;
-}
-
 // A caller's cookies and credentials go only back to the host they were meant for, and never from an
 // https address down to plain http.
-bool MayCarryCredentials(const Origin& first, const Origin& next) {
+bool MayCarryCredentials(const UrlOrigin& first, const UrlOrigin& next) {
     return first.host == next.host && !(first.scheme == "https" && next.scheme == "http");
 }
 
@@ -154,17 +132,9 @@ bool IsRedirectStatus(long status) {
 
 } // namespace
 
-bool FollowsRedirect(const std::string& from, const std::string& to) {
-    const std::optional<Origin> current = OriginOf(from);
-    const std::optional<Origin> next = OriginOf(to);
-    if (!current || !next || (next->scheme != "http" && next->scheme != "https"))
-        return false;
-    return !(current->scheme == "https" && next->scheme == "http");
-}
-
 HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
     HttpTransportResponse response;
-    const std::optional<Origin> first = OriginOf(request.url);
+    const std::optional<UrlOrigin> first = OriginOf(request.url);
     std::string url = request.url;
     std::string verb = request.verb;
     bool sendBody = request.sendBody;
@@ -227,9 +197,10 @@ HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
         char* location = nullptr;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+        // A redirect the rule refuses (https down to http above all) is handed back as it came.
         if (!IsRedirectStatus(status) || !location || !FollowsRedirect(url, location))
             return response;
-        const std::optional<Origin> next = OriginOf(location);
+        const std::optional<UrlOrigin> next = OriginOf(location);
         url = location;
         withCredentials = withCredentials && first && next && MayCarryCredentials(*first, *next);
         if (status != 307 && status != 308) {

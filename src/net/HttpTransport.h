@@ -37,7 +37,3 @@ struct HttpTransportResponse {
 };
 
 HttpTransportResponse HttpTransport(const HttpTransportRequest& request);
-
-// Whether a redirect from `from` to the absolute address `to` is followed: to http and https only, and a
-// secure request is never led down to plain http (its redirect response is returned instead).
-bool FollowsRedirect(const std::string& from, const std::string& to);

@@ -1,5 +1,6 @@
 // The three ways the program fetches over HTTP (the whole-file reader, the download manager and the request
-// routine) keep the same rules: a peer that falls silent is cut on the transfer's own silence time.
+// routine) keep the same rules: a secure transfer is never led down to plain http, and a peer that falls
+// silent is cut on the transfer's own silence time.
 #include "RawListener.h"
 #include "net/HttpRequest.h"
 #include "platform/Download.h"
@@ -100,4 +101,80 @@ TEST(Transports, SilentPeerIsCutOnTheTransfersSilenceTime) {
         EXPECT_FALSE(sentAll);
     }
     gate.open();
+}
+
+namespace {
+
+// A TLS server on 127.0.0.1 with a certificate made for the test and trusted through SSL_CERT_FILE, as a
+// site of one's own would be.
+class TrustedTlsServer {
+  public:
+    TrustedTlsServer() {
+        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                 dir_.file("key.pem") + "' -out '" + dir_.file("cert.pem") +
+                                 "' >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0)
+            return;
+        server_ =
+            std::make_unique<httplib::SSLServer>(dir_.file("cert.pem").c_str(), dir_.file("key.pem").c_str());
+        setenv("SSL_CERT_FILE", dir_.file("cert.pem").c_str(), 1);
+    }
+    ~TrustedTlsServer() {
+        unsetenv("SSL_CERT_FILE");
+        if (thread_.joinable()) {
+            server_->stop();
+            thread_.join();
+        }
+    }
+    bool usable() const { return server_ != nullptr; }
+    httplib::Server& server() { return *server_; }
+    void start() {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        while (!server_->is_running())
+            std::this_thread::sleep_for(1ms);
+    }
+    std::string url(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    TempDir dir_;
+    std::unique_ptr<httplib::SSLServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+} // namespace
+
+// A redirect from https down to plain http ends every transfer: no request reaches the plain server.
+// Redirects that keep the transfer secure, and plain ones up to https, are still followed.
+TEST(Transports, SecureTransferIsNeverLedDownToPlainHttp) {
+    TrustedTlsServer tls;
+    if (!tls.usable())
+        GTEST_SKIP() << "openssl cannot make a test certificate";
+    LocalServer plain;
+    std::atomic<int> plainHits{0};
+    plain.server().Get("/file", [&](const auto&, auto& res) {
+        ++plainHits;
+        res.set_content("plain body", "text/plain");
+    });
+    plain.server().Get("/up", [&](const auto&, auto& res) { res.set_redirect(tls.url("/file"), 302); });
+    plain.server().Get("/up-then-down",
+                       [&](const auto&, auto& res) { res.set_redirect(tls.url("/down"), 302); });
+    plain.start();
+    tls.server().Get("/file", [](const auto&, auto& res) { res.set_content("secure body", "text/plain"); });
+    tls.server().Get("/across", [](const auto&, auto& res) { res.set_redirect("/file", 301); });
+    tls.server().Get("/down", [&](const auto&, auto& res) { res.set_redirect(plain.url("/file"), 302); });
+    tls.start();
+    for (const Transport& t : kTransports) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(t.fetch(tls.url("/file"), 20s), Bytes("secure body")); // the certificate is trusted
+        EXPECT_EQ(t.fetch(tls.url("/across"), 20s), Bytes("secure body"));
+        EXPECT_EQ(t.fetch(plain.url("/up"), 20s), Bytes("secure body"));
+        EXPECT_EQ(t.fetch(tls.url("/down"), 20s), std::nullopt);
+        EXPECT_EQ(t.fetch(plain.url("/up-then-down"), 20s), std::nullopt);
+        EXPECT_EQ(plainHits.load(), 0);
+    }
 }
