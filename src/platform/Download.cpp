@@ -1,6 +1,7 @@
 #include "platform/Download.h"
 
 #include "platform/Curl.h"
+#include "platform/WireAddress.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -135,7 +136,8 @@ Outcome Fetch(DownloadTask& task, int fd) {
     // Checked in the loop below: the poll wakes at least every 200 ms.
     t.activity.stallLimit = std::chrono::milliseconds(OrDefault(p.ReceiveTimeout, 20000));
 
-    curl_easy_setopt(h, CURLOPT_URL, p.Url.c_str());
+    const std::string wireUrl = WireAddress(p.Url);
+    curl_easy_setopt(h, CURLOPT_URL, wireUrl.c_str());
     SetWebTransferOptions(h, std::chrono::milliseconds(OrDefault(p.ConnectTimeout, 20000)));
     FollowRedirects(h, MaxRedirects);
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE,

@@ -1,6 +1,7 @@
 #include "platform/HttpReadFile.h"
 
 #include "platform/Curl.h"
+#include "platform/WireAddress.h"
 
 #include <cstdint>
 
@@ -35,7 +36,8 @@ std::optional<Bytes> TryHttpReadFile(const std::string& url, const HttpReadLimit
     t.maxBytes = limits.maxBodyBytes;
     t.activity.stallLimit = limits.stall;
 
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    const std::string wireUrl = WireAddress(url);
+    curl_easy_setopt(h, CURLOPT_URL, wireUrl.c_str());
     SetWebTransferOptions(h, limits.connectTimeout);
     FollowRedirects(h, limits.maxRedirects);
     // Refuses early when the peer announces a length over the cap; the write callback covers the rest.

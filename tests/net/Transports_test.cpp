@@ -1,6 +1,6 @@
 // The three ways the program fetches over HTTP (the whole-file reader, the download manager and the request
-// routine) keep the same rules: a secure transfer is never led down to plain http, and a peer that falls
-// silent is cut on the transfer's own silence time.
+// routine) keep the same rules: a secure transfer is never led down to plain http, a peer that falls
+// silent is cut on the transfer's own silence time, and non-ASCII in an address goes out as GBK.
 #include "RawListener.h"
 #include "net/HttpRequest.h"
 #include "platform/Download.h"
@@ -101,6 +101,18 @@ TEST(Transports, SilentPeerIsCutOnTheTransfersSilenceTime) {
         EXPECT_FALSE(sentAll);
     }
     gate.open();
+}
+
+// Names cut from GBK pages go out as the pages' servers expect them: GBK, percent-encoded.
+TEST(Transports, NonAsciiInAnAddressGoesOutAsGbk) {
+    RawListener listener({"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody"});
+    for (const Transport& t : kTransports) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(t.fetch(listener.url("/资源 包.zip?名=值&b=%41"), 20s), Bytes("body"));
+        ASSERT_FALSE(listener.requests().empty());
+        EXPECT_EQ(ParseRequest(listener.requests().back()).requestLine,
+                  "GET /%D7%CA%D4%B4%20%B0%FC.zip?%C3%FB=%D6%B5&b=%41 HTTP/1.1");
+    }
 }
 
 namespace {

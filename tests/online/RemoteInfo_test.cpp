@@ -132,6 +132,25 @@ TEST(CheckNetworkAndFetch, OfflineShowsTheMessageAndEndsWithZero) {
     EXPECT_EQ(infoHits.load(), 0);
 }
 
+// A pack address cut from the GBK info page may hold Chinese; the server knows the file by its GBK name.
+TEST(FetchRemoteInfo, PackWithAChineseNameIsFetched) {
+    LocalServer server;
+    server.server().Get("/info.txt", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(ToGbk("资【" + server.url("/资源包 1.zip") + "】源"), "text/plain");
+    });
+    server.server().Get(".*", [](const httplib::Request& req, httplib::Response& res) {
+        if (req.path == ToGbk("/资源包 1.zip")) // the server decodes the percent-encoding
+            res.set_content("PK pack", "application/zip");
+        else
+            res.status = 404;
+    });
+    server.start();
+    ChainFixture f;
+    f.setInfoAddress(server.url("/info.txt"));
+    FetchRemoteInfo(f.chain);
+    EXPECT_EQ(ReadFileBytes(f.packPath()), "PK pack");
+}
+
 TEST(CheckNetworkAndFetch, OnlineStartsTheFetchOnAWorker) {
     ChainFixture f;
     LocalServer server;
