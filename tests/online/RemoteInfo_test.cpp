@@ -83,7 +83,7 @@ TEST(FetchRemoteInfo, ReadsTheInfoPageAndDownloadsThePack) {
     });
     server.server().Get("/pack.zip", [&](const httplib::Request&, httplib::Response& res) {
         ++packHits;
-        res.set_content(std::string("PK\x03\x04 pack bytes", 17), "application/zip");
+        res.set_content("PK\x03\x04 pack bytes"s, "application/zip");
     });
     server.start();
     for (auto& c : cases) {
@@ -98,7 +98,7 @@ TEST(FetchRemoteInfo, ReadsTheInfoPageAndDownloadsThePack) {
                   (std::vector<std::string>{"announce:" + c.caption, "carousel", "linkbar", "unpack"}));
         EXPECT_EQ(packHits.load(), c.packRead ? 1 : 0);
         ASSERT_TRUE(FileExists(f.packPath())); // written even when empty
-        EXPECT_EQ(ReadFileBytes(f.packPath()), c.packRead ? std::string("PK\x03\x04 pack bytes", 17) : "");
+        EXPECT_EQ(ReadFileBytes(f.packPath()), c.packRead ? "PK\x03\x04 pack bytes"s : "");
         EXPECT_EQ(f.globals->ResourcePackBytes.get(), ReadFileBytes(f.packPath()));
         EXPECT_EQ(f.globals->InfoPageText.get().find('\0'), std::string::npos);
     }
