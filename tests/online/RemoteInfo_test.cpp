@@ -132,6 +132,32 @@ TEST(CheckNetworkAndFetch, OfflineShowsTheMessageAndEndsWithZero) {
     EXPECT_EQ(infoHits.load(), 0);
 }
 
+// A test page that answers with an error still shows a working network: no offline notice, the fetch runs.
+TEST(CheckNetworkAndFetch, TestPageAnsweringWithAnErrorIsOnline) {
+    for (const int status : {404, 500}) {
+        SCOPED_TRACE(status);
+        ChainFixture f;
+        LocalServer server;
+        server.server().Get("/connect.txt", [status](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+        });
+        server.start();
+        f.setInfoAddress("");
+        f.chain.connectivityTestUrl = server.url("/connect.txt");
+        f.chain.isDialUpOnline = [] { return false; };
+        std::vector<MessageBoxRequest> boxes;
+        SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return 0;
+        });
+        const int code = ExitCodeOf([&] { CheckNetworkAndFetch(f.chain); });
+        SetMessageBoxResponder({});
+        EXPECT_EQ(code, -1);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.seen().size() == 4; }, 20000));
+    }
+}
+
 // A pack address cut from the GBK info page may hold Chinese; the server knows the file by its GBK name.
 TEST(FetchRemoteInfo, PackWithAChineseNameIsFetched) {
     LocalServer server;
