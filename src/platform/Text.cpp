@@ -62,9 +62,15 @@ bool IsCharStart(std::string_view text, size_t pos) {
 }
 
 int FindText(std::string_view text, std::string_view needle, int start, bool ignoreCase) {
-    if (needle.empty() || text.size() < needle.size())
-        return -1;
     size_t from = start < 1 ? 0 : static_cast<size_t>(start - 1);
+    if (needle.empty()) {
+        // Found where the search starts (at a whole character), as long as any text is left there.
+        while (from < text.size() && !IsCharStart(text, from))
+            ++from;
+        return from < text.size() ? static_cast<int>(from + 1) : -1;
+    }
+    if (text.size() < needle.size())
+        return -1;
     if (!ignoreCase) {
         // The library search is far faster than a byte loop; a hit inside a character is skipped.
         for (size_t i = text.find(needle, from); i != std::string_view::npos; i = text.find(needle, i + 1))

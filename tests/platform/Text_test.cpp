@@ -19,11 +19,24 @@ TEST(Text, FindTextOnlyMatchesAtCharacterStarts) {
         bool ignoreCase;
         int expected;
     } cases[] = {
-        {"告", 1, false, 4},        {"告", 5, false, 8}, {"a", 1, false, -1},   {"a", 1, true, 7},
-        {"\x85\xAC", 1, false, -1}, {"", 1, false, -1},  {"告", 99, false, -1}, {"公", -3, false, 1},
+        {"告", 1, false, 4},
+        {"告", 5, false, 8},
+        {"a", 1, false, -1},
+        {"a", 1, true, 7},
+        {"\x85\xAC", 1, false, -1},
+        {"告", 99, false, -1},
+        {"公", -3, false, 1},
+        // An empty text is found where the search starts (at the next whole character), within the text.
+        {"", 1, false, 1},
+        {"", 4, true, 4},
+        {"", 5, false, 7},
+        {"", -3, false, 1},
+        {"", 10, false, -1},
+        {"", 11, false, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindText(text, c.needle, c.start, c.ignoreCase), c.expected) << c.needle << " @" << c.start;
+    EXPECT_EQ(FindText("", "", 1), -1);
 }
 
 TEST(Text, MidSplitTrim) {
