@@ -30,5 +30,8 @@ std::string Trim(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Whole-character prefix of at most `maxBytes` bytes.
 std::string CutToBytes(std::string_view text, size_t maxBytes);
+// True when `text` is well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 // True when `pos` (0-based) is where a UTF-8 character begins.
 bool IsCharStart(std::string_view text, size_t pos);
