@@ -46,6 +46,18 @@ inline char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+inline char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// ASCII letters compared without regard to case; every other byte as it is.
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    for (size_t k = 0; k < a.size(); ++k)
+        if (Lower(a[k]) != Lower(b[k]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::string ToText(std::string_view gbkBytes) {
@@ -124,20 +136,32 @@ int FindText(std::string_view text, std::string_view needle, int start, bool ign
                 return static_cast<int>(i + 1);
         return -1;
     }
+    // Candidates are the places of the first byte in either case, found by the library's byte search;
+    // only there is the rest compared.
     const size_t last = text.size() - needle.size();
-    for (size_t i = from; i <= last; ++i) {
-        if (!IsCharStart(text, i))
-            continue;
-        bool match = true;
-        for (size_t k = 0; k < needle.size(); ++k)
-            if (Lower(text[i + k]) != Lower(needle[k])) {
-                match = false;
-                break;
-            }
-        if (match)
+    if (from > last)
+        return -1;
+    const char lower = Lower(needle[0]);
+    const char upper = Upper(needle[0]);
+    const auto next = [&](char c, size_t at) {
+        const void* hit = at > last ? nullptr : std::memchr(text.data() + at, c, last + 1 - at);
+        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
+                   : std::string_view::npos;
+    };
+    size_t nextLower = next(lower, from);
+    size_t nextUpper = upper == lower ? std::string_view::npos : next(upper, from);
+    for (;;) {
+        const size_t i = std::min(nextLower, nextUpper);
+        if (i == std::string_view::npos)
+            return -1;
+        if (IsCharStart(text, i) &&
+            EqualIgnoringCase(text.substr(i + 1, needle.size() - 1), needle.substr(1)))
             return static_cast<int>(i + 1);
+        if (i == nextLower)
+            nextLower = next(lower, i + 1);
+        else
+            nextUpper = next(upper, i + 1);
     }
-    return -1;
 }
 
 std::string TextMid(std::string_view text, int start, int length) {
