@@ -8,37 +8,62 @@
 
 namespace {
 
-std::string Convert(std::string_view in, const char* to, const char* from, const char* replacement,
-                    size_t skipOnError) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
+// An open converter for one direction, one per thread (a converter keeps state while it works): opening
+// one costs more than converting a short text.
+class Converter {
+  public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok())
+            iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return cd_; }
+
+  private:
+    iconv_t cd_;
+};
+
+// Converts straight into the result, which is sized once for the usual case and grows only when the text
+// needs more. Undecodable input becomes `replacement`: one byte at a time from code page 936, one whole
+// (malformed) character at a time from UTF-8.
+std::string Convert(std::string_view in, const Converter& converter, std::string_view replacement,
+                    bool fromUtf8) {
+    if (!converter.ok())
         return {};
+    iconv_t cd = converter.get();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // a fresh start, whatever an earlier call left
     std::string out;
-    out.reserve(in.size() * 3 / 2 + 4);
-    char buffer[4096];
+    out.resize(in.size() + in.size() / 2 + 16); // GBK to UTF-8: two bytes become three at most, mostly
+    size_t produced = 0;
     char* inPtr = const_cast<char*>(in.data());
     size_t inLeft = in.size();
     while (inLeft > 0) {
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, outPtr - buffer);
-        if (rc == static_cast<size_t>(-1)) {
-            if (errno == E2BIG)
-                continue;
-            // EILSEQ or a truncated sequence at the end: replace and step over it.
-            out += replacement;
-            size_t skip = std::min(inLeft, errno == EINVAL ? inLeft : skipOnError);
-            if (from == std::string_view("UTF-8") && errno != EINVAL) {
-                skip = 1;
-                while (skip < inLeft && (static_cast<unsigned char>(inPtr[skip]) & 0xC0) == 0x80)
-                    ++skip;
-            }
-            inPtr += skip;
-            inLeft -= skip;
+        char* outPtr = out.data() + produced;
+        size_t outLeft = out.size() - produced;
+        const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        produced = static_cast<size_t>(outPtr - out.data());
+        if (rc != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
         }
+        // EILSEQ, or a sequence cut off at the end (EINVAL): replace and step over it.
+        if (out.size() - produced < replacement.size())
+            out.resize(out.size() * 2);
+        out.replace(produced, replacement.size(), replacement);
+        produced += replacement.size();
+        size_t skip = errno == EINVAL ? inLeft : 1;
+        if (fromUtf8 && errno != EINVAL)
+            while (skip < inLeft && (static_cast<unsigned char>(inPtr[skip]) & 0xC0) == 0x80)
+                ++skip;
+        inPtr += skip;
+        inLeft -= skip;
     }
-    iconv_close(cd);
+    out.resize(produced);
     return out;
 }
 
@@ -64,11 +89,13 @@ std::string ToText(std::string_view gbkBytes) {
     auto zero = gbkBytes.find('\0');
     if (zero != std::string_view::npos)
         gbkBytes = gbkBytes.substr(0, zero);
-    return Convert(gbkBytes, "UTF-8", "CP936", "\xEF\xBF\xBD", 1);
+    thread_local const Converter fromGbk("UTF-8", "CP936");
+    return Convert(gbkBytes, fromGbk, "\xEF\xBF\xBD", false);
 }
 
 Bytes ToGbk(std::string_view text) {
-    return Convert(text, "CP936", "UTF-8", "?", 1);
+    thread_local const Converter toGbk("CP936", "UTF-8");
+    return Convert(text, toGbk, "?", true);
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -72,6 +72,18 @@ TEST(Text, FindTextIgnoringCaseAgreesWithAPlainScan) {
     }
 }
 
+// Input far longer than any piece the decoder works in, with bytes GBK cannot decode spread through it.
+TEST(Text, LongGbkWithBadBytesDecodesWhole) {
+    Bytes gbk;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        gbk += ToGbk("澄岚工具箱 tools ") + "\xFF";
+        expected += "澄岚工具箱 tools \xEF\xBF\xBD";
+    }
+    EXPECT_TRUE(ToText(gbk) == expected);
+    EXPECT_EQ(ToText(gbk + "\x81"), expected + "\xEF\xBF\xBD"); // a lead byte cut off at the end
+}
+
 TEST(Text, MidSplitTrim) {
     EXPECT_EQ(TextMid("abcdef", 2, 3), "bcd");
     EXPECT_EQ(TextMid("abcdef", 5, 99), "ef");
