@@ -7,8 +7,13 @@
 
 namespace {
 
+// libcurl's receive buffer: large pieces mean few callbacks on a fast transfer; the memory is per read.
+constexpr long kReceiveBufferBytes = 256 * 1024;
+
 struct Transfer {
+    CURL* easy = nullptr;
     Bytes body;
+    bool sized = false;
     std::uint64_t maxBytes = 0;
     TransferActivity activity;
 };
@@ -17,6 +22,15 @@ size_t AppendBody(char* data, size_t size, size_t count, void* userdata) {
     auto* t = static_cast<Transfer*>(userdata);
     const size_t n = size * count;
     t->activity.Touch();
+    if (!t->sized) {
+        // The body's buffer is made once at its announced length (within the cap), so a large body is
+        // neither copied as the buffer grows nor held twice at a doubling.
+        t->sized = true;
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0 && static_cast<std::uint64_t>(length) <= t->maxBytes)
+            t->body.reserve(static_cast<size_t>(length));
+    }
     if (t->body.size() + n > t->maxBytes)
         return 0; // makes libcurl end the transfer with CURLE_WRITE_ERROR
     t->body.append(data, n);
@@ -33,6 +47,7 @@ std::optional<Bytes> TryHttpReadFile(const std::string& url, const HttpReadLimit
         return std::nullopt;
     CURL* h = curl.get();
     Transfer t;
+    t.easy = h;
     t.maxBytes = limits.maxBodyBytes;
     t.activity.stallLimit = limits.stall;
 
@@ -46,6 +61,7 @@ std::optional<Bytes> TryHttpReadFile(const std::string& url, const HttpReadLimit
     curl_easy_setopt(h, CURLOPT_USERAGENT, "ChenglanToolbox/5.5");
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.slowBytesPerSecond);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.slowWindow.count()));
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
     t.activity.Track(h);
