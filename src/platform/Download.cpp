@@ -17,6 +17,7 @@
 namespace {
 
 constexpr long MaxRedirects = 10;
+constexpr int kMinReceiveBuffer = 256 * 1024;
 
 struct CurlMultiDeleter {
     void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
@@ -140,8 +141,10 @@ Outcome Fetch(DownloadTask& task, int fd) {
     curl_easy_setopt(h, CURLOPT_URL, wireUrl.c_str());
     SetWebTransferOptions(h, std::chrono::milliseconds(OrDefault(p.ConnectTimeout, 20000)));
     FollowRedirects(h, MaxRedirects);
-    curl_easy_setopt(h, CURLOPT_BUFFERSIZE,
-                     static_cast<long>(std::clamp(OrDefault(p.BlockSize, 20480), 1024, CURL_MAX_READ_SIZE)));
+    // Small pieces cost a callback and a write each; below 256 KiB the block size only slows a transfer.
+    curl_easy_setopt(
+        h, CURLOPT_BUFFERSIZE,
+        static_cast<long>(std::clamp(OrDefault(p.BlockSize, 20480), kMinReceiveBuffer, CURL_MAX_READ_SIZE)));
     curl_easy_setopt(h, CURLOPT_USERAGENT, "ChenglanToolbox/5.5");
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
