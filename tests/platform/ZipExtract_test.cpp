@@ -315,3 +315,23 @@ TEST(ZipExtract, EntriesDeeperThanTheLimitAreRefused) {
     EXPECT_FALSE(FileExists(deepest + "d/f.txt"));
     EXPECT_FALSE(FileExists(deepest + "d/d"));
 }
+
+// Over an earlier unpack each file is replaced whole and nothing temporary is left; a folder standing at a
+// file's name keeps its name and content, and that one entry is refused.
+TEST(ZipExtract, OverAnEarlierFolderFilesAreReplacedAndFoldersKept) {
+    TempDir dir;
+    const std::string target = dir.path() + "t/";
+    BuildZip(dir.file("old.zip"), {{"a/1.txt", "old one"}, {"a/2.txt", "old two"}});
+    ASSERT_TRUE(ZipExtract(dir.file("old.zip"), target).ok);
+    ASSERT_TRUE(MakeDirectory(target + "a/3.txt"));
+    ASSERT_TRUE(WriteFileBytes(target + "a/3.txt/inside", "kept"));
+    BuildZip(dir.file("new.zip"), {{"a/1.txt", "new one"}, {"a/2.txt", "new two"}, {"a/3.txt", "file"}});
+    const ZipExtractResult result = ZipExtract(dir.file("new.zip"), target);
+    EXPECT_EQ(result.filesWritten, 2u);
+    EXPECT_EQ(result.entriesRefused, 1u);
+    EXPECT_EQ(ReadFileBytes(target + "a/1.txt"), "new one");
+    EXPECT_EQ(ReadFileBytes(target + "a/2.txt"), "new two");
+    EXPECT_EQ(ReadFileBytes(target + "a/3.txt/inside"), "kept");
+    EXPECT_EQ(Tree(target),
+              (std::set<std::string>{"a/", "a/1.txt", "a/2.txt", "a/3.txt/", "a/3.txt/inside"}));
+}
