@@ -3,12 +3,24 @@
 #include "platform/Curl.h"
 #include "platform/WireAddress.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 
 namespace {
 
 // libcurl's receive buffer: large pieces mean few callbacks on a fast transfer; the memory is per read.
 constexpr long kReceiveBufferBytes = 256 * 1024;
+
+// A large body filled page by page costs a page fault every 4 KiB, which on a virtual machine can take
+// longer than the transfer itself; large pages, where the system gives them, take 2 MiB a fault.
+void AskForLargePages(char* buffer, size_t size) {
+    constexpr uintptr_t kLargePage = 2 * 1024 * 1024;
+    const auto begin = (reinterpret_cast<uintptr_t>(buffer) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(buffer) + size) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 struct Transfer {
     CURL* easy = nullptr;
@@ -28,8 +40,10 @@ size_t AppendBody(char* data, size_t size, size_t count, void* userdata) {
         t->sized = true;
         curl_off_t length = -1;
         curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        if (length > 0 && static_cast<std::uint64_t>(length) <= t->maxBytes)
+        if (length > 0 && static_cast<std::uint64_t>(length) <= t->maxBytes) {
             t->body.reserve(static_cast<size_t>(length));
+            AskForLargePages(t->body.data(), t->body.capacity());
+        }
     }
     if (t->body.size() + n > t->maxBytes)
         return 0; // makes libcurl end the transfer with CURLE_WRITE_ERROR
