@@ -1,56 +1,105 @@
-// Reads a 10 MB body from a local server with the whole-file reader: the cost of the reader's
-// buffering and copying on top of loopback transfer.
+// Whole-file reads from a loopback server: the reader against a plain libcurl read into a string and
+// against `curl -o file`, at growing sizes, with the reader's peak memory over the body size.
+// More sizes: http_read_bench --sizes=200M
+#include "BenchSupport.h"
 #include "platform/HttpReadFile.h"
 
-#include <benchmark/benchmark.h>
-#include <httplib.h>
-
-#include <chrono>
-#include <thread>
+#include <curl/curl.h>
 
 namespace {
 
-constexpr size_t BodySize = 10 * 1024 * 1024;
+bench::BodyServer* server = nullptr;
 
-class BenchServer {
-  public:
-    BenchServer() : body_(BodySize, '\0') {
-        for (size_t i = 0; i < body_.size(); ++i)
-            body_[i] = static_cast<char>(i * 31);
-        server_.Get("/body", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(body_, "application/octet-stream");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~BenchServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/body"; }
-
-  private:
-    Bytes body_;
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-};
-
-void BM_HttpReadFile10MB(benchmark::State& state) {
-    BenchServer server;
-    const std::string url = server.url();
+void BM_HttpReadFile(benchmark::State& state) {
+    const auto size = static_cast<size_t>(state.range(0));
+    HttpReadLimits limits;
+    limits.maxBodyBytes = size; // the cap must not refuse the larger runs
+    double worstPeak = 0;
     for (auto _ : state) {
-        Bytes body = HttpReadFile(url);
-        if (body.size() != BodySize) {
+        bench::ResetPeakMemory();
+        const int64_t before = bench::CurrentMemory();
+        Bytes body = HttpReadFile(server->url(size), limits);
+        const int64_t peak = bench::PeakMemory() - before;
+        if (body.size() != size) {
+            state.SkipWithError("short read");
+            break;
+        }
+        worstPeak = std::max(worstPeak, static_cast<double>(peak) / static_cast<double>(size));
+        benchmark::DoNotOptimize(body.data());
+    }
+    state.counters["peak/body"] = worstPeak;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+
+size_t AppendToString(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+// What a direct libcurl user writes: one easy handle, the body appended to a string.
+void BM_RawLibcurlRead(benchmark::State& state) {
+    const auto size = static_cast<size_t>(state.range(0));
+    const std::string url = server->url(size);
+    for (auto _ : state) {
+        std::string body;
+        CURL* h = curl_easy_init();
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendToString);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+        const CURLcode rc = curl_easy_perform(h);
+        curl_easy_cleanup(h);
+        if (rc != CURLE_OK || body.size() != size) {
             state.SkipWithError("short read");
             break;
         }
         benchmark::DoNotOptimize(body.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(BodySize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
-BENCHMARK(BM_HttpReadFile10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CurlToFile(benchmark::State& state) {
+    if (!bench::HaveCommand("curl")) {
+        state.SkipWithError("curl is not installed");
+        return;
+    }
+    const auto size = static_cast<size_t>(state.range(0));
+    const std::string folder = bench::MakeTempFolder("http_read_bench");
+    const std::string file = folder + "body";
+    for (auto _ : state) {
+        if (!bench::RunCommand({"curl", "-s", "-f", "-o", file, server->url(size)})) {
+            state.SkipWithError("curl failed");
+            break;
+        }
+    }
+    std::remove(file.c_str());
+    rmdir(folder.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
 
 } // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<int64_t> sizes = bench::SizesFrom(argc, argv, {16 << 20, 64 << 20});
+    bench::DropOwnArguments(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    bench::BodyServer body;
+    server = &body;
+    const struct {
+        const char* name;
+        void (*fn)(benchmark::State&);
+    } peers[] = {
+        {"BM_HttpReadFile", BM_HttpReadFile},
+        {"BM_RawLibcurlRead", BM_RawLibcurlRead},
+        {"BM_CurlToFile", BM_CurlToFile},
+    };
+    for (int64_t size : sizes)
+        for (const auto& peer : peers)
+            benchmark::RegisterBenchmark(peer.name, peer.fn)
+                ->Arg(size)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    server = nullptr;
+}

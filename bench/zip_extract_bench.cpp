@@ -1,5 +1,6 @@
-// Unpacking a resource pack of a few thousand small index files, into an empty folder and over the
-// folder an earlier unpack left.
+// Unpacking a resource pack of thousands of small index files, into an empty folder and over the folder
+// an earlier unpack left, against `unzip -o` doing the same, at growing entry counts.
+#include "BenchSupport.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/ZipExtract.h"
@@ -66,7 +67,43 @@ void BM_ZipExtractOverEarlierFiles(benchmark::State& state) {
     DeleteDirectory(folder);
 }
 
+void BM_UnzipIntoEmptyFolder(benchmark::State& state) {
+    if (!bench::HaveCommand("unzip")) {
+        state.SkipWithError("unzip is not installed");
+        return;
+    }
+    const std::string folder = MakeTempFolder();
+    const std::string pack = BuildPack(folder, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        DeleteDirectory(folder + "out");
+        state.ResumeTiming();
+        if (!bench::RunCommand({"unzip", "-o", "-q", pack, "-d", folder + "out"}))
+            state.SkipWithError("unzip failed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    DeleteDirectory(folder);
+}
+
+void BM_UnzipOverEarlierFiles(benchmark::State& state) {
+    if (!bench::HaveCommand("unzip")) {
+        state.SkipWithError("unzip is not installed");
+        return;
+    }
+    const std::string folder = MakeTempFolder();
+    const std::string pack = BuildPack(folder, static_cast<int>(state.range(0)));
+    bench::RunCommand({"unzip", "-o", "-q", pack, "-d", folder + "out"});
+    for (auto _ : state) {
+        if (!bench::RunCommand({"unzip", "-o", "-q", pack, "-d", folder + "out"}))
+            state.SkipWithError("unzip failed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    DeleteDirectory(folder);
+}
+
 } // namespace
 
-BENCHMARK(BM_ZipExtractIntoEmptyFolder)->Arg(500)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZipExtractOverEarlierFiles)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipExtractIntoEmptyFolder)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnzipIntoEmptyFolder)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZipExtractOverEarlierFiles)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnzipOverEarlierFiles)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();

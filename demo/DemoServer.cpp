@@ -3,6 +3,8 @@
 //
 // Usage: demo_server SITE_FOLDER [PORT]    (PORT 0 takes any free port; the chosen port is printed)
 #include "Settings.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
 
 #include <httplib.h>
 
@@ -28,6 +30,45 @@ int ParsePort(const char* text) {
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsPlainFile(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+const char* ContentTypeOf(const std::string& path) {
+    const std::string extension = path.substr(path.rfind('.') + 1);
+    if (extension == "txt")
+        return "text/plain; charset=gbk";
+    if (extension == "html")
+        return "text/html";
+    if (extension == "zip")
+        return "application/zip";
+    if (extension == "jpg" || extension == "jpeg")
+        return "image/jpeg";
+    if (extension == "png")
+        return "image/png";
+    return "application/octet-stream";
+}
+
+// The program sends the Chinese of an address as GBK, as the sites it was made for expect, while the demo
+// site's files carry UTF-8 names: a request path that is GBK is answered with the file of its UTF-8 name.
+// Only a plain file inside the folder is served, and no path with a ".." in it.
+httplib::Server::HandlerResponse ServeGbkName(const std::string& folder, const httplib::Request& req,
+                                              httplib::Response& res) {
+    using Answer = httplib::Server::HandlerResponse;
+    if ((req.method != "GET" && req.method != "HEAD") || IsValidUtf8(req.path))
+        return Answer::Unhandled;
+    const std::string path = ToText(req.path);
+    if (path.empty() || path.front() != '/' || path.find("..") != std::string::npos ||
+        path.find('\\') != std::string::npos || path.find("\xEF\xBF\xBD") != std::string::npos)
+        return Answer::Unhandled;
+    const std::string file = folder + path;
+    if (!IsPlainFile(file))
+        return Answer::Unhandled;
+    res.set_content(ReadFileBytes(file), ContentTypeOf(path));
+    return Answer::Handled;
 }
 
 } // namespace
@@ -73,6 +114,9 @@ int main(int argc, char** argv) {
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         res.set_content(res.status == 404 ? "404 not found\n" : std::to_string(res.status) + " refused\n",
                         "text/plain");
+    });
+    server.set_pre_routing_handler([&folder](const httplib::Request& req, httplib::Response& res) {
+        return ServeGbkName(folder, req, res);
     });
     if (!server.set_mount_point("/", folder)) {
         std::fprintf(stderr, "demo_server: cannot serve %s\n", folder.c_str());

@@ -17,6 +17,9 @@ void UnpackResourcePack(StartupChain& chain) {
     // Entries beside the pack folder (the INI file, ".hidden") are refused: a pack only fills its folder.
     ZipLimits limits;
     limits.onlyBelow = kPackFolderName + 1;
+    // A file or link where the pack folder belongs would refuse every entry of every pack, and the fetch
+    // would repeat for ever: it goes (a link as a link, its target untouched). A folder stays.
+    RemoveFile(base + kPackFolderName);
     ZipExtract(base + "/澄岚工具箱资源.zip", base, limits);
     RemoveFile(base + "/澄岚工具箱资源.zip");
     RemoveFile(base + "/澄岚工具箱资源(1).zip");

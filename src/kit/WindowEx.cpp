@@ -26,9 +26,9 @@ void WindowEx::setBackgroundPicture(const Bytes& picture) {
     update();
 }
 
+// The frame paints its own title; the window's caption is the template's and stays as it is.
 void WindowEx::setTitleText(const std::string& text) {
     title_ = QString::fromStdString(text);
-    window()->setWindowTitle(title_);
     update();
 }
 

@@ -16,7 +16,7 @@ class WindowEx : public QWidget {
 
     void setBackgroundPicture(const Bytes& picture);
     Bytes backgroundPicture() const { return backgroundBytes_; }
-    // Also becomes the top-level window's title.
+    // Painted on the frame only; the window keeps its own caption.
     void setTitleText(const std::string& text);
     std::string titleText() const { return title_.toStdString(); }
     void setTitleTextColour(unsigned rgb);

@@ -5,6 +5,7 @@
 #include "net/NetText.h"
 #include "net/TextBetween.h"
 #include "net/UrlParts.h"
+#include "platform/WireAddress.h"
 
 #include <vector>
 
@@ -51,22 +52,6 @@ std::vector<std::string> WireLines(const std::string& headers) {
     return lines;
 }
 
-// The request target in code page 936, with what may not stand in a request line percent-encoded.
-std::string WirePath(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : ToGbk(path)) {
-        if (c <= 0x20 || c >= 0x7F) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 void ReadResponseHeaders(HttpRequestArgs& args) {
     args.returnedCookies.clear();
     for (const std::string& line : SplitText(args.rawHeaders, "\r\n")) {
@@ -107,11 +92,12 @@ Bytes HttpRequest(std::string_view url, HttpRequestArgs& args) {
     // A proxy asked for but not named: the request must not slip past it and go out direct.
     if (args.proxy && TrimSpaces(*args.proxy).empty())
         return {};
-    request.url =
-        (secure ? "https://" : "http://") + host + ":" + std::to_string(port) + WirePath(UrlPath(url));
+    request.url = (secure ? "https://" : "http://") + host + ":" + std::to_string(port) +
+                  GbkPercentEncoded(UrlPath(url));
     request.useCookieStore = !args.cookies.has_value();
     request.followRedirects = !args.noRedirect;
     request.proxy = args.proxy;
+    request.stall = args.stall;
 
     AddDefaultHeaders(args.extraHeaders, url, args.cookies);
     request.headerLines = WireLines(args.extraHeaders);

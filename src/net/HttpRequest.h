@@ -4,6 +4,7 @@
 // header block handed back. Texts are UTF-8 here and code page 936 on the wire.
 #include "platform/Text.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ struct HttpRequestArgs {
     Bytes postBytes;                  // in/out: the body; takes the bytes of postText when empty
     std::optional<std::string> proxy; // host:port; given: the request goes through it (empty: none is made)
     std::string rawHeaders;           // out: status and header lines of the final response, CRLF-separated
+    // Not one of the routine's arguments: the silence, from the peer's last byte, that cuts the exchange
+    // once connected (30 s). Tests lower it.
+    std::chrono::milliseconds stall{30000};
 };
 
 inline constexpr std::string_view kDefaultUserAgent =

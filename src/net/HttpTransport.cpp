@@ -45,6 +45,7 @@ struct Exchange {
     Bytes body;
     Bytes headerBlock;
     bool headersComplete = false;
+    TransferActivity activity;
 };
 
 // Beyond this the block is useless to the caller anyway; stop it growing.
@@ -53,6 +54,7 @@ constexpr size_t kHeaderBlockKeep = 16 * 1024;
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     const size_t n = size * count;
+    exchange->activity.Touch();
     if (exchange->body.size() + n > static_cast<size_t>(CLT_HTTP_MAX_BODY_BYTES))
         return 0; // ends the transfer; what arrived so far is the body
     exchange->body.append(data, n);
@@ -62,6 +64,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     const size_t n = size * count;
+    exchange->activity.Touch();
     std::string_view line(data, n);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
@@ -117,31 +120,9 @@ CurlSlist WireHeaders(const std::vector<std::string>& lines, bool withCredential
     return list;
 }
 
-struct Origin {
-    std::string scheme;
-    std::string host;
-};
-
-std::optional<Origin> OriginOf(const std::string& url) {
-    CURLU* parsed = curl_url();
-    if (!parsed)
-        return std::nullopt;
-    std::optional<Origin> origin;
-    char* scheme = nullptr;
-    char* host = nullptr;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
-        origin = Origin{LowerAscii(scheme), LowerAscii(host)};
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(parsed);
-    return origin;
-}
-
 // A caller's cookies and credentials go only back to the host they were meant for, and never from an
 // https address down to plain http.
-bool MayCarryCredentials(const Origin& first, const Origin& next) {
+bool MayCarryCredentials(const UrlOrigin& first, const UrlOrigin& next) {
     return first.host == next.host && !(first.scheme == "https" && next.scheme == "http");
 }
 
@@ -151,17 +132,9 @@ bool IsRedirectStatus(long status) {
 
 } // namespace
 
-bool FollowsRedirect(const std::string& from, const std::string& to) {
-    const std::optional<Origin> current = OriginOf(from);
-    const std::optional<Origin> next = OriginOf(to);
-    if (!current || !next || (next->scheme != "http" && next->scheme != "https"))
-        return false;
-    return !(current->scheme == "https" && next->scheme == "http");
-}
-
 HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
     HttpTransportResponse response;
-    const std::optional<Origin> first = OriginOf(request.url);
+    const std::optional<UrlOrigin> first = OriginOf(request.url);
     std::string url = request.url;
     std::string verb = request.verb;
     bool sendBody = request.sendBody;
@@ -185,8 +158,6 @@ HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
         curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L); // followed below, hop by hop
         curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kHttpStallSeconds);
         // An empty proxy also keeps proxy settings of the environment out: the request goes direct.
         curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
         curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -208,6 +179,10 @@ HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
         }
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+        exchange.activity.stallLimit = request.stall;
+        exchange.activity.Track(h);
+        exchange.activity.CutOnStall(h);
+        // Replaces the header callback Track set; OnHeader keeps the activity clock itself.
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
 
@@ -222,9 +197,10 @@ HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
         char* location = nullptr;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+        // A redirect the rule refuses (https down to http above all) is handed back as it came.
         if (!IsRedirectStatus(status) || !location || !FollowsRedirect(url, location))
             return response;
-        const std::optional<Origin> next = OriginOf(location);
+        const std::optional<UrlOrigin> next = OriginOf(location);
         url = location;
         withCredentials = withCredentials && first && next && MayCarryCredentials(*first, *next);
         if (status != 307 && status != 308) {

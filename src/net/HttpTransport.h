@@ -3,9 +3,17 @@
 // connection and caches nothing.
 #include "platform/Text.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
+
+// Limits of one exchange: the connection (name look-up and TLS included) must stand within the connect
+// time; after that the exchange is given up only when the peer sends nothing at all for the stall time,
+// counted from its last byte, so a slow but flowing transfer is never cut.
+inline constexpr long kHttpConnectTimeoutSeconds = 60;
+inline constexpr long kHttpStallSeconds = 30;
+inline constexpr int kHttpMaxRedirects = 10;
 
 struct HttpTransportRequest {
     std::string url;          // absolute "http://host:port/path" or "https://..."
@@ -17,6 +25,8 @@ struct HttpTransportRequest {
     bool useCookieStore = false;          // the process-wide cookie store adds and keeps cookies
     bool followRedirects = true;
     std::optional<std::string> proxy; // host:port of an HTTP proxy
+    // Once connected, an exchange whose peer sends nothing for this long (from its last byte) is cut.
+    std::chrono::milliseconds stall{kHttpStallSeconds * 1000};
 };
 
 struct HttpTransportResponse {
@@ -27,14 +37,3 @@ struct HttpTransportResponse {
 };
 
 HttpTransportResponse HttpTransport(const HttpTransportRequest& request);
-
-// Whether a redirect from `from` to the absolute address `to` is followed: to http and https only, and a
-// secure request is never led down to plain http (its redirect response is returned instead).
-bool FollowsRedirect(const std::string& from, const std::string& to);
-
-// Limits of one exchange: the connection (name look-up and TLS included) must stand within the connect
-// time; after that the exchange is given up only when under one byte per second arrives for the stall
-// time, so a slow but flowing transfer is never cut.
-inline constexpr long kHttpConnectTimeoutSeconds = 60;
-inline constexpr long kHttpStallSeconds = 30;
-inline constexpr int kHttpMaxRedirects = 10;

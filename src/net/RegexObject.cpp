@@ -46,6 +46,12 @@ using Code = std::unique_ptr<pcre2_code, PcreDeleter<pcre2_code, pcre2_code_free
 using MatchData = std::unique_ptr<pcre2_match_data, PcreDeleter<pcre2_match_data, pcre2_match_data_free>>;
 using MatchContext =
     std::unique_ptr<pcre2_match_context, PcreDeleter<pcre2_match_context, pcre2_match_context_free>>;
+using JitStack = std::unique_ptr<pcre2_jit_stack, PcreDeleter<pcre2_jit_stack, pcre2_jit_stack_free>>;
+
+// Room for the compiled matcher's backtracking; a run that needs more is done again by the interpreter,
+// whose own bound is the heap limit, so JIT never changes a result.
+constexpr size_t kJitStackStart = 32 * 1024;
+constexpr size_t kJitStackMax = 4 * 1024 * 1024;
 
 // Length of what begins at `i` and stands for itself whatever it holds: an escape, a \Q..\E run, a \p{..}
 // property or a (?#..) comment; 0 for anything else.
@@ -143,8 +149,13 @@ Code Compile(const std::string& pattern, bool ignoreCase, bool multiline) {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
     const std::string compiled = multiline ? WithLineAnchors(pattern) : pattern;
-    return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(compiled.data()), compiled.size(), options, &error,
-                              &errorOffset, context.get()));
+    Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(compiled.data()), compiled.size(), options, &error,
+                            &errorOffset, context.get()));
+    // Machine code for the pattern where the library can make it; matching falls back to the interpreter
+    // by itself otherwise.
+    if (code)
+        pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+    return code;
 }
 
 // Past one whole UTF-8 character (or one stray byte of an invalid sequence).
@@ -166,6 +177,9 @@ std::shared_ptr<const RegexMatchSet> Execute(const pcre2_code* code,
     if (!data || !context)
         return nullptr;
     pcre2_set_heap_limit(context.get(), kHeapLimitKiB);
+    JitStack jitStack(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
+    if (jitStack)
+        pcre2_jit_stack_assign(context.get(), nullptr, jitStack.get());
 
     auto set = std::make_shared<RegexMatchSet>();
     set->subject = subject;
@@ -173,9 +187,24 @@ std::shared_ptr<const RegexMatchSet> Execute(const pcre2_code* code,
     const std::string& text = *subject;
     const auto* units = reinterpret_cast<PCRE2_SPTR>(text.data());
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+    // Compiled machine code takes invalid UTF-8 in its stride (PCRE2_MATCH_INVALID_UTF) and checks
+    // nothing. The interpreter would check the subject from each match's start to the end, which made
+    // global matching grow with the square of the subject, so for it the check is made once, here.
+    size_t jitSize = 0;
+    const bool jit = pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &jitSize) == 0 && jitSize > 0;
+    std::optional<uint32_t> interpreterOptions;
+    const auto interpret = [&](size_t from) {
+        if (!interpreterOptions)
+            interpreterOptions = PCRE2_NO_JIT | (IsValidUtf8(text) ? PCRE2_NO_UTF_CHECK : 0);
+        return pcre2_match(code, units, text.size(), from, *interpreterOptions, data.get(), context.get());
+    };
     size_t start = 0;
     while (start <= text.size()) {
-        int rc = pcre2_match(code, units, text.size(), start, 0, data.get(), context.get());
+        int rc = jit ? pcre2_jit_match(code, units, text.size(), start, 0, data.get(), context.get())
+                     : interpret(start);
+        // Backtracking deeper than the machine code's stack: the interpreter, bounded by the heap limit.
+        if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+            rc = interpret(start);
         if (rc == PCRE2_ERROR_NOMATCH)
             break;
         if (rc <= 0)

@@ -1,7 +1,7 @@
 #include "platform/Connectivity.h"
 
 #include "platform/Curl.h"
-#include "platform/HttpReadFile.h"
+#include "platform/WireAddress.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -35,12 +35,37 @@ struct IfaddrsDeleter {
 };
 
 // The time-outs of a whole read are far too long for a check the user waits on at start-up.
-HttpReadLimits TestPageLimits() {
-    HttpReadLimits limits;
-    limits.maxBodyBytes = 1 << 20;
-    limits.connectTimeout = std::chrono::seconds(15);
-    limits.stall = std::chrono::seconds(15);
-    return limits;
+constexpr std::chrono::seconds kTestConnectTimeout{15};
+constexpr std::chrono::seconds kTestStall{15};
+
+// The body is not needed: the answer's status line is the proof.
+size_t EndAtTheBody(char*, size_t, size_t, void*) {
+    return 0;
+}
+
+// True when the test page gives any HTTP answer at all, an error status or a redirect included: a server
+// that answers is reached through a working network. No answer (no connection, a peer that hangs up or
+// stays silent, a failed TLS handshake) is false.
+bool TestPageAnswers(const std::string& url) {
+    if (url.empty())
+        return false;
+    CurlEasy curl = NewCurlEasy();
+    if (!curl)
+        return false;
+    CURL* h = curl.get();
+    TransferActivity activity;
+    activity.stallLimit = kTestStall;
+    const std::string wireUrl = WireAddress(url);
+    curl_easy_setopt(h, CURLOPT_URL, wireUrl.c_str());
+    SetWebTransferOptions(h, kTestConnectTimeout);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "ChenglanToolbox/5.5");
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, EndAtTheBody);
+    activity.Track(h);
+    activity.CutOnStall(h);
+    curl_easy_perform(h); // ends early at the body on purpose; the status tells
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    return status > 0;
 }
 
 } // namespace
@@ -107,7 +132,7 @@ bool IsLoopbackUrl(const std::string& url) {
 bool IsInternetConnected(const std::string& testPageUrl) {
     if (!HasConnectedInterface(ListNetworkInterfaces(), IsLoopbackUrl(testPageUrl)))
         return false;
-    return TryHttpReadFile(testPageUrl, TestPageLimits()).has_value();
+    return TestPageAnswers(testPageUrl);
 }
 
 bool IsDialUpOnline() {

@@ -26,7 +26,8 @@ bool HasDialUpInterface(const std::vector<NetworkInterface>& interfaces);
 // True when the host of an http(s) address is localhost or a loopback address (127.0.0.0/8, ::1).
 bool IsLoopbackUrl(const std::string& url);
 
-// True when the system reports a connection and the test page can be read (an empty page counts).
+// True when the system reports a connection and the test page gives any HTTP answer: an error page or a
+// redirect shows a working network as well as the page itself; only no answer at all means offline.
 // A test page on a loopback host (the local demo site) makes the loopback interface enough.
 bool IsInternetConnected(const std::string& testPageUrl = CLT_CONNECTIVITY_TEST_URL);
 

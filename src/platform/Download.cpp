@@ -1,6 +1,10 @@
 #include "platform/Download.h"
 
 #include "platform/Curl.h"
+#include "platform/WireAddress.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,20 +12,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <filesystem>
+#include <random>
 
 namespace {
 
 constexpr long MaxRedirects = 10;
+constexpr int kMinReceiveBuffer = 256 * 1024;
 
 struct CurlMultiDeleter {
     void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
 };
 using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 int OrDefault(int value, int fallback) {
     return value > 0 ? value : fallback;
@@ -56,10 +57,41 @@ struct DownloadTask {
 
 namespace {
 
+// A new file beside `localFile` under a name nobody else has: created exclusively and never through a
+// link, so nothing planted in the folder beforehand receives the body or is put in place of the download.
+// -1 when no such file can be made.
+int CreatePartFile(const std::string& localFile, std::string& partPath) {
+    static std::atomic<unsigned> counter{0};
+    static const unsigned salt = std::random_device{}();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".part.%08x%04x", salt ^ static_cast<unsigned>(getpid()),
+                      counter++ & 0xFFFF);
+        partPath = localFile + suffix;
+        const int fd = open(partPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
 struct Transfer {
     DownloadTask* task = nullptr;
     CURL* easy = nullptr;
-    std::FILE* file = nullptr;
+    int fd = -1;
     bool statusChecked = false;
     bool totalReported = false;
     TransferActivity activity;
@@ -84,7 +116,7 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
             t->task->notify(DownloadEventTotalLength, length, 0, 0);
         }
     }
-    if (std::fwrite(data, 1, n, t->file) != n) {
+    if (!WriteAll(t->fd, data, n)) {
         t->task->noteFileError(errno);
         return 0;
     }
@@ -98,31 +130,29 @@ struct Outcome {
     long status = 0;
 };
 
-// Runs the GET into `partPath`; complete only when the whole 2xx body is in the file.
-Outcome Fetch(DownloadTask& task, const std::string& partPath) {
+// Runs the GET into the open file `fd`; complete only when the whole 2xx body is in the file.
+Outcome Fetch(DownloadTask& task, int fd) {
     Outcome outcome;
     const TaskParam& p = task.param;
-    if (p.Url.empty() || p.LocalFile.empty() || !task.multi)
-        return outcome;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partPath.c_str(), "wb"));
-    if (!file)
-        task.noteFileError(errno);
     CurlEasy curl = NewCurlEasy();
-    if (!file || !curl)
+    if (!curl || !task.multi)
         return outcome;
     CURL* h = curl.get();
     Transfer t;
     t.task = &task;
     t.easy = h;
-    t.file = file.get();
+    t.fd = fd;
     // Checked in the loop below: the poll wakes at least every 200 ms.
     t.activity.stallLimit = std::chrono::milliseconds(OrDefault(p.ReceiveTimeout, 20000));
 
-    curl_easy_setopt(h, CURLOPT_URL, p.Url.c_str());
+    const std::string wireUrl = WireAddress(p.Url);
+    curl_easy_setopt(h, CURLOPT_URL, wireUrl.c_str());
     SetWebTransferOptions(h, std::chrono::milliseconds(OrDefault(p.ConnectTimeout, 20000)));
     FollowRedirects(h, MaxRedirects);
-    curl_easy_setopt(h, CURLOPT_BUFFERSIZE,
-                     static_cast<long>(std::clamp(OrDefault(p.BlockSize, 20480), 1024, CURL_MAX_READ_SIZE)));
+    // Small pieces cost a callback and a write each; below 256 KiB the block size only slows a transfer.
+    curl_easy_setopt(
+        h, CURLOPT_BUFFERSIZE,
+        static_cast<long>(std::clamp(OrDefault(p.BlockSize, 20480), kMinReceiveBuffer, CURL_MAX_READ_SIZE)));
     curl_easy_setopt(h, CURLOPT_USERAGENT, "ChenglanToolbox/5.5");
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
@@ -154,29 +184,35 @@ Outcome Fetch(DownloadTask& task, const std::string& partPath) {
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &outcome.status);
     curl_multi_remove_handle(multi, h);
 
-    const bool closed = std::fclose(file.release()) == 0; // a failed flush means a short file
-    if (!closed)
-        task.noteFileError(errno);
     outcome.totalReported = t.totalReported;
     outcome.complete =
-        !cut && !task.stop && result == CURLE_OK && closed && outcome.status >= 200 && outcome.status < 300;
+        !cut && !task.stop && result == CURLE_OK && outcome.status >= 200 && outcome.status < 300;
     return outcome;
 }
 
 void RunTask(std::shared_ptr<DownloadTask> task) {
     const std::string localFile = task->param.LocalFile;
-    const std::string partPath = localFile + ".part";
-    Outcome outcome = Fetch(*task, partPath);
-
-    std::error_code ec;
-    if (outcome.complete) {
-        std::filesystem::rename(partPath, localFile, ec);
-        outcome.complete = !ec;
-        if (ec)
-            task->noteFileError(ec.value());
+    Outcome outcome;
+    std::string partPath;
+    const int fd = task->param.Url.empty() || localFile.empty() ? -1 : CreatePartFile(localFile, partPath);
+    if (fd < 0 && !task->param.Url.empty() && !localFile.empty())
+        task->noteFileError(errno);
+    if (fd >= 0) {
+        outcome = Fetch(*task, fd);
+        const bool closed = close(fd) == 0; // a failed close can mean a short file
+        if (!closed)
+            task->noteFileError(errno);
+        // rename replaces a link at the final name, never writes through it.
+        bool renamed = false;
+        if (outcome.complete && closed) {
+            renamed = rename(partPath.c_str(), localFile.c_str()) == 0;
+            if (!renamed)
+                task->noteFileError(errno);
+        }
+        outcome.complete = renamed;
+        if (!outcome.complete)
+            unlink(partPath.c_str());
     }
-    if (!outcome.complete && !localFile.empty())
-        std::filesystem::remove(partPath, ec);
 
     if (outcome.complete && !outcome.totalReported)
         task->notify(DownloadEventTotalLength, task->done, 0, 0);

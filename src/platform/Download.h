@@ -9,8 +9,9 @@
 
 struct DownloadTask;
 
-// A task GETs TaskParam::Url into LocalFile + ".part" and, once the whole body is in, renames that
-// over LocalFile. A task that does not complete removes its ".part" and leaves LocalFile as it was.
+// A task GETs TaskParam::Url into a new file of its own beside LocalFile (LocalFile + ".part." and a unique
+// tail, created exclusively, never through a link) and, once the whole body is in, renames that over
+// LocalFile. A task that does not complete removes its part file and leaves LocalFile as it was.
 class Download {
   public:
     Download();
@@ -24,10 +25,10 @@ class Download {
     // Bytes written by the task held, also after it ended; 0 when none is held.
     std::int64_t GetDoneLength() const;
     // errno of the first file operation of the task held that failed (creating, writing or closing its
-    // ".part", or the final rename); 0 when none failed or no task is held. Tells a full disk or a folder
+    // part file, or the final rename); 0 when none failed or no task is held. Tells a full disk or a folder
     // that cannot be written from a network failure.
     int GetFileError() const;
-    // Stops and frees the task when there is one: no event is given after the stop, its ".part" is
+    // Stops and frees the task when there is one: no event is given after the stop, its part file is
     // removed and the thread joined. Does nothing when no task is held. From the event routine
     // itself it only asks the task to stop.
     void DestroyTask();

@@ -1,13 +1,31 @@
 #include "platform/HttpReadFile.h"
 
 #include "platform/Curl.h"
+#include "platform/WireAddress.h"
+
+#include <sys/mman.h>
 
 #include <cstdint>
 
 namespace {
 
+// libcurl's receive buffer: large pieces mean few callbacks on a fast transfer; the memory is per read.
+constexpr long kReceiveBufferBytes = 256 * 1024;
+
+// A large body filled page by page costs a page fault every 4 KiB, which on a virtual machine can take
+// longer than the transfer itself; large pages, where the system gives them, take 2 MiB a fault.
+void AskForLargePages(char* buffer, size_t size) {
+    constexpr uintptr_t kLargePage = 2 * 1024 * 1024;
+    const auto begin = (reinterpret_cast<uintptr_t>(buffer) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(buffer) + size) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 struct Transfer {
+    CURL* easy = nullptr;
     Bytes body;
+    bool sized = false;
     std::uint64_t maxBytes = 0;
     TransferActivity activity;
 };
@@ -16,6 +34,17 @@ size_t AppendBody(char* data, size_t size, size_t count, void* userdata) {
     auto* t = static_cast<Transfer*>(userdata);
     const size_t n = size * count;
     t->activity.Touch();
+    if (!t->sized) {
+        // The body's buffer is made once at its announced length (within the cap), so a large body is
+        // neither copied as the buffer grows nor held twice at a doubling.
+        t->sized = true;
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0 && static_cast<std::uint64_t>(length) <= t->maxBytes) {
+            t->body.reserve(static_cast<size_t>(length));
+            AskForLargePages(t->body.data(), t->body.capacity());
+        }
+    }
     if (t->body.size() + n > t->maxBytes)
         return 0; // makes libcurl end the transfer with CURLE_WRITE_ERROR
     t->body.append(data, n);
@@ -32,10 +61,12 @@ std::optional<Bytes> TryHttpReadFile(const std::string& url, const HttpReadLimit
         return std::nullopt;
     CURL* h = curl.get();
     Transfer t;
+    t.easy = h;
     t.maxBytes = limits.maxBodyBytes;
     t.activity.stallLimit = limits.stall;
 
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    const std::string wireUrl = WireAddress(url);
+    curl_easy_setopt(h, CURLOPT_URL, wireUrl.c_str());
     SetWebTransferOptions(h, limits.connectTimeout);
     FollowRedirects(h, limits.maxRedirects);
     // Refuses early when the peer announces a length over the cap; the write callback covers the rest.
@@ -44,6 +75,7 @@ std::optional<Bytes> TryHttpReadFile(const std::string& url, const HttpReadLimit
     curl_easy_setopt(h, CURLOPT_USERAGENT, "ChenglanToolbox/5.5");
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.slowBytesPerSecond);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.slowWindow.count()));
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
     t.activity.Track(h);

@@ -21,7 +21,8 @@ struct HttpReadLimits {
     long maxRedirects = 10;
 };
 
-// GET of an http or https address, redirects followed (to http and https only), certificates verified.
+// GET of an http or https address, redirects followed (to http and https only, never from https down to
+// http), certificates verified; non-ASCII in the address goes out as GBK (WireAddress).
 // The body, or empty Bytes when the address is empty or not http(s), the peer cannot be reached, the
 // answer is not 2xx (4xx and 5xx above all), the transfer stalls or breaks off, or the body exceeds the cap.
 Bytes HttpReadFile(const std::string& url);

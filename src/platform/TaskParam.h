@@ -25,6 +25,6 @@ struct TaskParam {
     int SendTimeout = 20000;    // ms; a GET has no body to send, so nothing is bounded by it
     int ReceiveTimeout = 20000; // ms without a byte from the peer once connected
     int StopWait = 1000;        // ms DestroyTask waits for the task's thread before letting it go
-    int BlockSize = 20480;      // receive buffer, bytes
+    int BlockSize = 20480;      // receive buffer, bytes; 256 KiB at least (to CURL_MAX_READ_SIZE at most)
     DownloadEventRoutine EventRoutine;
 };

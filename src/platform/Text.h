@@ -14,7 +14,8 @@ std::string ToText(std::string_view gbkBytes);
 Bytes ToGbk(std::string_view text);
 
 // 1-based byte position of `needle` in `text` at or after `start`, -1 when absent.
-// `start` below 1 counts as 1. An empty needle is never found.
+// `start` below 1 counts as 1. An empty needle is found at the start position (the next character start
+// when that falls inside a character) while any text is left there, else not at all.
 int FindText(std::string_view text, std::string_view needle, int start = 1, bool ignoreCase = false);
 // `length` bytes from the 1-based `start`; clipped to the text, empty when out of range.
 std::string TextMid(std::string_view text, int start, int length);
@@ -33,5 +34,8 @@ std::string Trim(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Whole-character prefix of at most `maxBytes` bytes.
 std::string CutToBytes(std::string_view text, size_t maxBytes);
+// True when `text` is well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 // True when `pos` (0-based) is where a UTF-8 character begins.
 bool IsCharStart(std::string_view text, size_t pos);

@@ -6,8 +6,8 @@
 //
 // Refused one by one (the entry is skipped, the others are still written): an entry whose name is empty,
 // absolute ("/", "\", "C:"), holds a ".." step, a backslash, a zero byte or a control character, is
-// flagged UTF-8 but is not, or would pass through a symbolic link already on disk; symbolic links,
-// devices, pipes and encrypted entries. Set-id and execute bits are never created.
+// flagged UTF-8 but is not, has more steps than `maxDepth`, or would pass through a symbolic link already
+// on disk; symbolic links, devices, pipes and encrypted entries. Set-id and execute bits are never created.
 //
 // An entry is written to a temporary name in its folder and renamed over its final name only when its
 // size and CRC match the header, so a damaged or lying entry leaves the earlier file (if any) as it was.
@@ -20,8 +20,11 @@
 struct ZipLimits {
     uint64_t maxEntries = CLT_ZIP_MAX_ENTRIES;
     uint64_t maxTotalBytes = CLT_ZIP_MAX_TOTAL_BYTES;
-    // When set, only entries below this first folder are written; others are refused.
+    // When set, only what lies strictly below this first folder is written: other entries, and a file
+    // entry that would stand in the folder's own place, are refused.
     std::string onlyBelow;
+    // Steps of an entry's name (folders and file) beyond which it is refused; no real archive comes near.
+    size_t maxDepth = 64;
 };
 
 struct ZipExtractResult {

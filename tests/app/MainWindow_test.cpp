@@ -39,7 +39,8 @@ TEST(MainWindow, StartUpBuildsTheFrame) {
     AppFixture f;
     MainWindow& w = f.create();
     EXPECT_EQ(w.size(), QSize(685, 530));
-    EXPECT_EQ(w.windowTitle().toStdString(), "澄岚工具箱 5.5");
+    EXPECT_EQ(w.windowTitle().toStdString(),
+              "澄岚工具箱"); // the window's caption; the frame shows the version
     EXPECT_EQ(w.frame()->titleText(), "澄岚工具箱 5.5");
     EXPECT_EQ(w.announcement()->caption(), "公告：载入中请稍后！");
     EXPECT_EQ(f.globals->VersionText.get(), "V5.5");

@@ -2,10 +2,15 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "platform/ZipExtract.h"
 #include "support/TempDir.h"
 #include "support/ZipFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -102,4 +107,55 @@ TEST(UnpackResourcePack, EntriesOutsideThePackFolderAreNotWritten) {
     EXPECT_EQ(ReadFileBytes(f.base + "/配置.ini"), "[皮肤中心]\n当前皮肤=3\n"); // beside the pack folder
     EXPECT_EQ(ReadFileBytes(f.base + "/.hidden"), "澄岚工具箱资源\n");
     EXPECT_EQ(f.fills, 1); // the safe entries still unpack
+}
+
+// A file entry named as the pack folder itself would stand in the folder's place and refuse every later
+// pack, so the fetch would repeat for ever: such an entry is not written and the rest of the pack is.
+TEST(UnpackResourcePack, EntryNamedAsThePackFolderBlocksNothing) {
+    for (const char* blocker : {"澄岚工具箱资源", "澄岚工具箱资源/.", "./澄岚工具箱资源"}) {
+        SCOPED_TRACE(blocker);
+        UnpackFixture f;
+        BuildZip(f.pack(), {Gbk(blocker, "x"), Gbk("澄岚工具箱资源/编程教学/辅助源码/资源.txt", "ok")});
+        UnpackResourcePack(f.chain);
+        EXPECT_EQ(f.fills, 1);
+        EXPECT_EQ(f.refetches, 0);
+        EXPECT_EQ(ReadFileBytes(f.base + kFirstIndexFile), "ok");
+    }
+}
+
+// A file (or a link) left where the pack folder belongs, by a pack from before that rule or by anything
+// else, is cleared away so the next good pack unpacks; a link is removed, never followed.
+TEST(UnpackResourcePack, RecoversWhenAFileStandsWhereThePackFolderBelongs) {
+    TempDir outside;
+    for (const char* kind : {"file", "link"}) {
+        SCOPED_TRACE(kind);
+        UnpackFixture f;
+        if (std::string(kind) == "file")
+            WriteFileBytes(f.base + kPackFolderName, "blocker");
+        else
+            ASSERT_EQ(symlink(outside.path().c_str(), (f.base + kPackFolderName).c_str()), 0);
+        BuildZip(f.pack(), {Gbk("澄岚工具箱资源/编程教学/辅助源码/资源.txt", "ok")});
+        UnpackResourcePack(f.chain);
+        EXPECT_EQ(f.fills, 1);
+        EXPECT_EQ(f.refetches, 0);
+        EXPECT_EQ(ReadFileBytes(f.base + kFirstIndexFile), "ok");
+        EXPECT_TRUE(std::filesystem::is_directory(f.base + kPackFolderName));
+        EXPECT_FALSE(std::filesystem::is_symlink(f.base + kPackFolderName));
+        EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+    }
+}
+
+// A pack whose entries run deeper than any real catalogue is unpacked without them, quickly.
+TEST(UnpackResourcePack, OverlyDeepEntriesAreLeftOut) {
+    UnpackFixture f;
+    std::string deep = "澄岚工具箱资源/";
+    for (int i = 0; i < 300; ++i)
+        deep += "d/";
+    BuildZip(f.pack(), {Gbk(deep + "x.txt", "x"), Gbk("澄岚工具箱资源/编程教学/辅助源码/资源.txt", "ok")});
+    UnpackResourcePack(f.chain);
+    EXPECT_EQ(f.fills, 1);
+    std::string beyondTheLimit = f.base + "/澄岚工具箱资源/";
+    for (size_t i = 0; i < ZipLimits{}.maxDepth; ++i)
+        beyondTheLimit += "d/";
+    EXPECT_FALSE(std::filesystem::exists(beyondTheLimit));
 }

@@ -3,6 +3,7 @@
 #include "Settings.h"
 #include "app/HomePageMarkers.h"
 #include "platform/Text.h"
+#include "platform/WireAddress.h"
 
 #include <QImage>
 #include <QProcess>
@@ -349,10 +350,17 @@ TEST(DemoSite, ServerServesTheFolderAndNothingOutsideIt) {
     ASSERT_TRUE(pack);
     EXPECT_EQ(pack->status, 200);
     EXPECT_EQ(pack->get_header_value("Content-Type"), "application/zip");
+    // The program asks for the pack by its GBK name, as the Chinese sites it was made for expect.
+    auto gbkPack = client.Get(GbkPercentEncoded("/澄岚工具箱资源.zip"));
+    ASSERT_TRUE(gbkPack);
+    EXPECT_EQ(gbkPack->status, 200);
+    EXPECT_EQ(gbkPack->get_header_value("Content-Type"), "application/zip");
+    EXPECT_TRUE(gbkPack->body == ReadSiteFile("澄岚工具箱资源.zip"));
 
     // The server binary lies one level above the site folder.
-    for (const char* outside :
-         {"/../demo_server", "/%2e%2e/demo_server", "/images/../../demo_server", "/files"}) {
+    for (const std::string& outside : std::vector<std::string>{
+             "/../demo_server", "/%2e%2e/demo_server", "/images/../../demo_server", "/files",
+             GbkPercentEncoded("/资/../../demo_server"), GbkPercentEncoded("/资源")}) {
         auto res = client.Get(outside);
         ASSERT_TRUE(res) << outside;
         EXPECT_NE(res->status, 200) << outside;

@@ -16,9 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +55,37 @@ bool Exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
+
+// Whether a partial file of `target` (its name followed by ".part" and the task's own tail) lies beside it.
+bool PartFileExists(const std::string& target) {
+    const std::filesystem::path path(target);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec))
+        if (entry.path().filename().string().starts_with(path.filename().string() + ".part"))
+            return true;
+    return false;
+}
+
+// Files of this process may grow to `bytes` at most while it lives; a larger write fails as on a full
+// disk (EFBIG) instead of raising SIGXFSZ.
+class FileSizeCap {
+  public:
+    explicit FileSizeCap(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit cap = old_;
+        cap.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeCap() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
 
 struct LinkCase {
     std::string link;
@@ -205,7 +239,7 @@ TEST_F(FileDownloadDialogTest, CancelRemovesThePartialFileAndKeepsAnEarlierOne) 
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return dialog && dialog->findChild<QLabel*>("大小标签")->text().startsWith("64.0 KB / 3.0 MB");
     }));
-    EXPECT_TRUE(Exists(target + ".part"));
+    EXPECT_TRUE(PartFileExists(target));
     EXPECT_GT(dialog->findChild<ProgressbarEx*>("下载进度条")->position(), 0);
     EXPECT_TRUE(dialog->findChild<QLabel*>("速度标签")->text().startsWith("速度："));
     std::filesystem::create_directories(CLT_BINARY_DIR "/e2e");
@@ -215,7 +249,7 @@ TEST_F(FileDownloadDialogTest, CancelRemovesThePartialFileAndKeepsAnEarlierOne) 
     EXPECT_EQ(cancel->caption(), "取消");
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
-    EXPECT_FALSE(Exists(target + ".part"));
+    EXPECT_FALSE(PartFileExists(target));
     EXPECT_EQ(FileContent(target), "earlier");
 }
 
@@ -233,9 +267,8 @@ TEST_F(FileDownloadDialogTest, FailedDownloadSaysWhy) {
     std::filesystem::permissions(lockedDir,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const std::string unwritable = (::geteuid() == 0 ? std::string("/sys") : lockedDir) + "/tool.zip";
-    // A partial file that is the full device: every write fails for want of space.
+    // The file may not grow past 1 MiB while that case runs: a write fails as on a full disk.
     const std::string onFullDisk = dir.file("full.zip");
-    std::filesystem::create_symlink("/dev/full", onFullDisk + ".part");
 
     const struct {
         const char* name;
@@ -255,14 +288,18 @@ TEST_F(FileDownloadDialogTest, FailedDownloadSaysWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::optional<FileSizeCap> cap;
+        if (c.failure == DownloadFailure::DiskFull)
+            cap.emplace(1 << 20);
         QPointer<FileDownloadDialog> dialog = startTo(c.link, c.target);
         ASSERT_TRUE(WaitForEnd(dialog));
+        cap.reset();
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->state(), FileDownloadDialog::State::Failed);
         EXPECT_EQ(dialog->failure(), c.failure);
         EXPECT_EQ(dialog->statusText(), DownloadFailureText(c.failure, c.status));
         EXPECT_FALSE(Exists(c.target));
-        EXPECT_FALSE(Exists(c.target + ".part"));
+        EXPECT_FALSE(PartFileExists(c.target));
         dialog->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
     }

@@ -104,10 +104,12 @@ TEST_F(WindowExTest, DraggingTheFrameMovesTheWindow) {
     EXPECT_EQ(clicked.size(), 0);
 }
 
-TEST_F(WindowExTest, TitleTextBecomesTheWindowTitle) {
+// The frame paints its own title text; the window keeps the caption its template gives it.
+TEST_F(WindowExTest, TitleTextIsTheFramesOwn) {
+    window_.setWindowTitle(QString::fromUtf8("澄岚工具箱"));
     window_.frame->setTitleText("澄岚工具箱 5.5");
     EXPECT_EQ(window_.frame->titleText(), "澄岚工具箱 5.5");
-    EXPECT_EQ(window_.windowTitle(), QString::fromUtf8("澄岚工具箱 5.5"));
+    EXPECT_EQ(window_.windowTitle(), QString::fromUtf8("澄岚工具箱"));
 }
 
 TEST_F(WindowExTest, BackgroundPictureIsPaintedScaledToTheFrame) {

@@ -3,6 +3,7 @@
 #include "RawListener.h"
 #include "net/HttpRequest.h"
 #include "net/HttpTransport.h"
+#include "platform/Curl.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
 

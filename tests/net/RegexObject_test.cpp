@@ -309,3 +309,28 @@ TEST(RegexObject, ObjectsOnSeveralThreadsAtOnce) {
 }
 
 } // namespace
+
+// Backtracking deeper than the compiled matcher's own stack (but within the heap limit) is finished by the
+// interpreter: the same match as without machine code.
+TEST(RegexObject, DeepBacktrackingStillMatches) {
+    std::string subject;
+    for (int i = 0; i < 120000; ++i)
+        subject += "ab";
+    subject += "c";
+    RegexObject regex;
+    ASSERT_TRUE(RegexCreate(regex, "(?:a|b)*c", subject));
+    EXPECT_EQ(RegexMatchCount(regex), 1);
+    EXPECT_EQ(RegexMatchText(regex, 1).size(), subject.size());
+}
+
+// A large page with bytes that are not UTF-8 scattered through it gives every match, whatever the engine.
+TEST(RegexObject, GlobalMatchingOverALargePageWithInvalidBytes) {
+    std::string page;
+    for (int i = 0; i < 20000; ++i)
+        page +=
+            "<a href=\"http://h/" + std::to_string(i) + "\">资源" + (i % 7 == 0 ? "\xff\xfe" : "") + "</a>\n";
+    RegexObject regex;
+    ASSERT_TRUE(RegexCreate(regex, "href=\"([^\"]+)\"", page));
+    ASSERT_EQ(RegexMatchCount(regex), 20000);
+    EXPECT_EQ(RegexSubmatchText(regex, 20000, 1), "http://h/19999");
+}

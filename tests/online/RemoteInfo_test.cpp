@@ -83,7 +83,7 @@ TEST(FetchRemoteInfo, ReadsTheInfoPageAndDownloadsThePack) {
     });
     server.server().Get("/pack.zip", [&](const httplib::Request&, httplib::Response& res) {
         ++packHits;
-        res.set_content(std::string("PK\x03\x04 pack bytes", 17), "application/zip");
+        res.set_content("PK\x03\x04 pack bytes"s, "application/zip");
     });
     server.start();
     for (auto& c : cases) {
@@ -98,7 +98,7 @@ TEST(FetchRemoteInfo, ReadsTheInfoPageAndDownloadsThePack) {
                   (std::vector<std::string>{"announce:" + c.caption, "carousel", "linkbar", "unpack"}));
         EXPECT_EQ(packHits.load(), c.packRead ? 1 : 0);
         ASSERT_TRUE(FileExists(f.packPath())); // written even when empty
-        EXPECT_EQ(ReadFileBytes(f.packPath()), c.packRead ? std::string("PK\x03\x04 pack bytes", 17) : "");
+        EXPECT_EQ(ReadFileBytes(f.packPath()), c.packRead ? "PK\x03\x04 pack bytes"s : "");
         EXPECT_EQ(f.globals->ResourcePackBytes.get(), ReadFileBytes(f.packPath()));
         EXPECT_EQ(f.globals->InfoPageText.get().find('\0'), std::string::npos);
     }
@@ -130,6 +130,51 @@ TEST(CheckNetworkAndFetch, OfflineShowsTheMessageAndEndsWithZero) {
     EXPECT_EQ(boxes[0].buttons, 0);
     QTest::qWait(200);
     EXPECT_EQ(infoHits.load(), 0);
+}
+
+// A test page that answers with an error still shows a working network: no offline notice, the fetch runs.
+TEST(CheckNetworkAndFetch, TestPageAnsweringWithAnErrorIsOnline) {
+    for (const int status : {404, 500}) {
+        SCOPED_TRACE(status);
+        ChainFixture f;
+        LocalServer server;
+        server.server().Get("/connect.txt", [status](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+        });
+        server.start();
+        f.setInfoAddress("");
+        f.chain.connectivityTestUrl = server.url("/connect.txt");
+        f.chain.isDialUpOnline = [] { return false; };
+        std::vector<MessageBoxRequest> boxes;
+        SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return 0;
+        });
+        const int code = ExitCodeOf([&] { CheckNetworkAndFetch(f.chain); });
+        SetMessageBoxResponder({});
+        EXPECT_EQ(code, -1);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.seen().size() == 4; }, 20000));
+    }
+}
+
+// A pack address cut from the GBK info page may hold Chinese; the server knows the file by its GBK name.
+TEST(FetchRemoteInfo, PackWithAChineseNameIsFetched) {
+    LocalServer server;
+    server.server().Get("/info.txt", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(ToGbk("资【" + server.url("/资源包 1.zip") + "】源"), "text/plain");
+    });
+    server.server().Get(".*", [](const httplib::Request& req, httplib::Response& res) {
+        if (req.path == ToGbk("/资源包 1.zip")) // the server decodes the percent-encoding
+            res.set_content("PK pack", "application/zip");
+        else
+            res.status = 404;
+    });
+    server.start();
+    ChainFixture f;
+    f.setInfoAddress(server.url("/info.txt"));
+    FetchRemoteInfo(f.chain);
+    EXPECT_EQ(ReadFileBytes(f.packPath()), "PK pack");
 }
 
 TEST(CheckNetworkAndFetch, OnlineStartsTheFetchOnAWorker) {

@@ -1,5 +1,6 @@
 #include "platform/Connectivity.h"
 
+#include "net/RawListener.h"
 #include "support/LocalServer.h"
 
 #include <gtest/gtest.h>
@@ -83,18 +84,30 @@ TEST(Connectivity, ListsTheLoopbackInterface) {
     EXPECT_TRUE(HasConnectedInterface(interfaces, true));
 }
 
-TEST(Connectivity, TestPageOnThisMachineMustBeReadable) {
+// Any HTTP answer from the test page, an error page included, shows a working network; only a page that
+// gives no answer at all means offline.
+TEST(Connectivity, TestPageThatAnswersMeansConnected) {
     LocalServer local;
     local.server().Get("/connect.txt", [](const auto&, auto& res) { res.set_content("ok", "text/plain"); });
     local.server().Get("/blank.txt", [](const auto&, auto& res) { res.set_content("", "text/plain"); });
+    local.server().Get("/broken.txt", [](const auto&, auto& res) { res.status = 500; });
+    local.server().Get("/busy.txt", [](const auto&, auto& res) { res.status = 503; });
+    local.server().Get("/moved.txt", [](const auto&, auto& res) {
+        res.set_redirect("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/gone", 302);
+    });
     local.start();
+    RawListener silentCloser({}); // takes the request and hangs up without a word
     struct Case {
         std::string url;
         bool expected;
     } cases[] = {
         {local.url("/connect.txt"), true},
         {local.url("/blank.txt"), true},
-        {local.url("/missing.txt"), false},
+        {local.url("/missing.txt"), true},
+        {local.url("/broken.txt"), true},
+        {local.url("/busy.txt"), true},
+        {local.url("/moved.txt"), true},
+        {silentCloser.url("/connect.txt"), false},
         {"http://127.0.0.1:" + std::to_string(UnusedPort()) + "/connect.txt", false},
         {"", false},
     };

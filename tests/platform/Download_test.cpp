@@ -86,6 +86,15 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
 }
 
+// Names in `folder` other than `keep`: a temporary file left behind shows here, whatever it is called.
+std::vector<std::string> Leftovers(const std::string& folder, const std::string& keep) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename() != std::filesystem::path(keep).filename())
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
 template <class Pred> bool WaitUntil(Pred pred) {
     for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
         if (pred())
@@ -175,7 +184,7 @@ TEST_F(DownloadTest, CompleteDownloadReportsTotalThenEnd) {
         EXPECT_EQ(log.waitForEnd(), expected);
         EXPECT_EQ(download.GetDoneLength(), static_cast<std::int64_t>(BodySize));
         EXPECT_TRUE(FileContent(target) == BinaryBody(BodySize));
-        EXPECT_FALSE(Exists(target + ".part"));
+        EXPECT_EQ(Leftovers(dir.path(), target), std::vector<std::string>{});
         std::filesystem::remove(target);
     }
 }
@@ -227,7 +236,7 @@ TEST_F(DownloadTest, FailedTaskEndsIncompleteAndKeepsEarlierFile) {
         EXPECT_LT(end.value, static_cast<std::int64_t>(BodySize));
         download.DestroyTask();
         EXPECT_EQ(FileContent(target), "earlier build");
-        EXPECT_FALSE(Exists(target + ".part"));
+        EXPECT_EQ(Leftovers(dir.path(), target), std::vector<std::string>{});
     }
     EXPECT_FALSE(slowSentAll);
 }
@@ -251,7 +260,7 @@ TEST_F(DownloadTest, DestroyTaskStopsARunningTaskAtOnce) {
     ASSERT_TRUE(WaitUntil([&] { return download.GetDoneLength() == 1000; }));
     download.DestroyTask();
     EXPECT_FALSE(slowSentAll);
-    EXPECT_FALSE(Exists(target + ".part"));
+    EXPECT_EQ(Leftovers(dir.path(), target), std::vector<std::string>{});
     EXPECT_FALSE(Exists(target));
     EXPECT_EQ(download.GetDoneLength(), 0);
     // No event after the stop: its owner may be releasing what the routine uses.
@@ -284,10 +293,28 @@ TEST_F(DownloadTest, EventRoutineMayDestroyItsOwnTask) {
         return 0;
     };
     download.AddTask(p);
-    ASSERT_TRUE(WaitUntil([&] { return calls == 1 && !Exists(target + ".part"); }));
+    ASSERT_TRUE(WaitUntil([&] { return calls == 1 && Leftovers(dir.path(), target).empty(); }));
     EXPECT_EQ(download.GetDoneLength(), 0);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(slowSentAll);
+}
+
+// Links planted at the names a task might write to first (one to a file outside, one dangling) are
+// neither followed nor put in place of the download: the body lands in a file of the task's own.
+TEST_F(DownloadTest, LinksBesideTheTargetAreNotFollowed) {
+    TempDir outside;
+    PutFile(outside.file("victim"), "victim");
+    std::filesystem::create_symlink(outside.file("victim"), target + ".part");
+    std::filesystem::create_symlink(outside.file("made-through-link"), target + ".tmp");
+    Download download;
+    EventLog log;
+    const int task = download.AddTask(param(local.url("/file"), log));
+    EXPECT_EQ(log.waitForEnd(), (std::vector<Event>{{3, task, BodySize, 0, 0}, {4, task, BodySize, 1, 200}}));
+    EXPECT_FALSE(std::filesystem::is_symlink(target));
+    EXPECT_TRUE(FileContent(target) == BinaryBody(BodySize));
+    EXPECT_EQ(FileContent(outside.file("victim")), "victim");
+    EXPECT_FALSE(Exists(outside.file("made-through-link")));
+    EXPECT_TRUE(std::filesystem::is_symlink(target + ".part")); // not ours: left as it was
 }
 
 TEST(DownloadWithoutTask, DestroyTaskDoesNothing) {

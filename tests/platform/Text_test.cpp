@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(Text, GbkIsDecodedAtTheEdgeAndCutAtZero) {
     const std::string gbk = ToGbk("公【澄岚】告");
     EXPECT_NE(gbk, "公【澄岚】告");
@@ -19,11 +21,67 @@ TEST(Text, FindTextOnlyMatchesAtCharacterStarts) {
         bool ignoreCase;
         int expected;
     } cases[] = {
-        {"告", 1, false, 4},        {"告", 5, false, 8}, {"a", 1, false, -1},   {"a", 1, true, 7},
-        {"\x85\xAC", 1, false, -1}, {"", 1, false, -1},  {"告", 99, false, -1}, {"公", -3, false, 1},
+        {"告", 1, false, 4},
+        {"告", 5, false, 8},
+        {"a", 1, false, -1},
+        {"a", 1, true, 7},
+        {"\x85\xAC", 1, false, -1},
+        {"告", 99, false, -1},
+        {"公", -3, false, 1},
+        // An empty text is found where the search starts (at the next whole character), within the text.
+        {"", 1, false, 1},
+        {"", 4, true, 4},
+        {"", 5, false, 7},
+        {"", -3, false, 1},
+        {"", 10, false, -1},
+        {"", 11, false, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindText(text, c.needle, c.start, c.ignoreCase), c.expected) << c.needle << " @" << c.start;
+    EXPECT_EQ(FindText("", "", 1), -1);
+}
+
+// Searches ignoring case agree with a plain scan over many small texts where the sought text, its first
+// character and near misses come up again and again.
+TEST(Text, FindTextIgnoringCaseAgreesWithAPlainScan) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    const auto plain = [&](const std::string& text, const std::string& needle, int start) {
+        for (size_t i = static_cast<size_t>(std::max(start, 1) - 1); i + needle.size() <= text.size(); ++i) {
+            if (!IsCharStart(text, i))
+                continue;
+            size_t k = 0;
+            while (k < needle.size() && lower(text[i + k]) == lower(needle[k]))
+                ++k;
+            if (k == needle.size())
+                return static_cast<int>(i + 1);
+        }
+        return -1;
+    };
+    const std::string pieces[] = {"a", "A", "b", "B", "[", "{", "公", "告", "\x91", "ab"};
+    unsigned seed = 12345;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text, needle;
+        for (unsigned n = next() % 40; n > 0; --n)
+            text += pieces[next() % std::size(pieces)];
+        for (unsigned n = 1 + next() % 3; n > 0; --n)
+            needle += pieces[next() % std::size(pieces)];
+        const int start = static_cast<int>(next() % 8);
+        ASSERT_EQ(FindText(text, needle, start, true), plain(text, needle, start))
+            << "text " << text << " needle " << needle << " start " << start;
+    }
+}
+
+// Input far longer than any piece the decoder works in, with bytes GBK cannot decode spread through it.
+TEST(Text, LongGbkWithBadBytesDecodesWhole) {
+    Bytes gbk;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        gbk += ToGbk("澄岚工具箱 tools ") + "\xFF";
+        expected += "澄岚工具箱 tools \xEF\xBF\xBD";
+    }
+    EXPECT_TRUE(ToText(gbk) == expected);
+    EXPECT_EQ(ToText(gbk + "\x81"), expected + "\xEF\xBF\xBD"); // a lead byte cut off at the end
 }
 
 TEST(Text, MidSplitTrim) {

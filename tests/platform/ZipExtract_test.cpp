@@ -248,22 +248,90 @@ TEST(ZipExtract, LimitsRefuseTheWholeArchiveBeforeWriting) {
     BuildZip(archive,
              {{"1.txt", Bytes(1000, '1')}, {"2.txt", Bytes(1000, '2')}, {"3.txt", Bytes(1000, '3')}});
     struct Case {
-        ZipLimits limits;
+        uint64_t maxEntries;
+        uint64_t maxTotalBytes;
         bool ok;
     } cases[] = {
-        {{3, 3000, {}}, true},
-        {{2, 3000, {}}, false},
-        {{3, 2999, {}}, false},
-        {{0, 0, {}}, false},
+        {3, 3000, true},
+        {2, 3000, false},
+        {3, 2999, false},
+        {0, 0, false},
     };
     for (const Case& c : cases) {
         TempDir one;
-        const ZipExtractResult result = ZipExtract(archive, one.path(), c.limits);
-        EXPECT_EQ(result.ok, c.ok) << c.limits.maxEntries << "/" << c.limits.maxTotalBytes;
-        EXPECT_EQ(Tree(one.path()).size(), c.ok ? 3u : 0u)
-            << c.limits.maxEntries << "/" << c.limits.maxTotalBytes;
+        ZipLimits limits;
+        limits.maxEntries = c.maxEntries;
+        limits.maxTotalBytes = c.maxTotalBytes;
+        const ZipExtractResult result = ZipExtract(archive, one.path(), limits);
+        EXPECT_EQ(result.ok, c.ok) << c.maxEntries << "/" << c.maxTotalBytes;
+        EXPECT_EQ(Tree(one.path()).size(), c.ok ? 3u : 0u) << c.maxEntries << "/" << c.maxTotalBytes;
     }
     // The built-in limits come from the configuration.
     EXPECT_EQ(ZipLimits{}.maxEntries, static_cast<uint64_t>(CLT_ZIP_MAX_ENTRIES));
     EXPECT_EQ(ZipLimits{}.maxTotalBytes, static_cast<uint64_t>(CLT_ZIP_MAX_TOTAL_BYTES));
+}
+
+// With the archive's own folder named, only what lies strictly below it is written: an entry that would
+// make that folder itself a file is refused, however its name is spelt.
+TEST(ZipExtract, OwnFolderItselfCannotBecomeAFile) {
+    for (const char* name : {"pack", "pack/.", "./pack", "pack/./.", "./pack/."}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const std::string archive = dir.file("pack.zip");
+        BuildZip(archive, {{name, "blocker"}, {"pack/", ""}, {"pack/a/index.txt", "index"}});
+        ZipLimits limits;
+        limits.onlyBelow = "pack";
+        const ZipExtractResult result = ZipExtract(archive, dir.path() + "base", limits);
+        EXPECT_EQ(result.entriesRefused, 1u);
+        EXPECT_EQ(Tree(dir.path() + "base"), (std::set<std::string>{"pack/", "pack/a/", "pack/a/index.txt"}));
+    }
+}
+
+// A chain of folders deeper than the limit is refused entry by entry; what lies within the limit is
+// written. Without the bound each entry of a long chain walks every folder above it again.
+TEST(ZipExtract, EntriesDeeperThanTheLimitAreRefused) {
+    TempDir dir;
+    const std::string archive = dir.file("deep.zip");
+    const size_t limit = ZipLimits{}.maxDepth;
+    ASSERT_GE(limit, 16u);
+    std::vector<ZipEntry> entries;
+    std::string chain;
+    for (size_t depth = 1; depth <= limit + 3; ++depth) {
+        chain += "d/";
+        entries.push_back({chain, ""});                              // a folder `depth` steps down
+        entries.push_back({chain + "f.txt", std::to_string(depth)}); // a file `depth + 1` steps down
+    }
+    BuildZip(archive, entries);
+    const ZipExtractResult result = ZipExtract(archive, dir.path() + "t");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.foldersCreated, limit);
+    EXPECT_EQ(result.filesWritten, limit - 1);
+    EXPECT_EQ(result.entriesRefused, 7u);
+    std::string deepest = dir.path() + "t/";
+    for (size_t depth = 1; depth < limit; ++depth)
+        deepest += "d/";
+    EXPECT_EQ(ReadFileBytes(deepest + "f.txt"), std::to_string(limit - 1));
+    EXPECT_TRUE(std::filesystem::is_directory(deepest + "d"));
+    EXPECT_FALSE(FileExists(deepest + "d/f.txt"));
+    EXPECT_FALSE(FileExists(deepest + "d/d"));
+}
+
+// Over an earlier unpack each file is replaced whole and nothing temporary is left; a folder standing at a
+// file's name keeps its name and content, and that one entry is refused.
+TEST(ZipExtract, OverAnEarlierFolderFilesAreReplacedAndFoldersKept) {
+    TempDir dir;
+    const std::string target = dir.path() + "t/";
+    BuildZip(dir.file("old.zip"), {{"a/1.txt", "old one"}, {"a/2.txt", "old two"}});
+    ASSERT_TRUE(ZipExtract(dir.file("old.zip"), target).ok);
+    ASSERT_TRUE(MakeDirectory(target + "a/3.txt"));
+    ASSERT_TRUE(WriteFileBytes(target + "a/3.txt/inside", "kept"));
+    BuildZip(dir.file("new.zip"), {{"a/1.txt", "new one"}, {"a/2.txt", "new two"}, {"a/3.txt", "file"}});
+    const ZipExtractResult result = ZipExtract(dir.file("new.zip"), target);
+    EXPECT_EQ(result.filesWritten, 2u);
+    EXPECT_EQ(result.entriesRefused, 1u);
+    EXPECT_EQ(ReadFileBytes(target + "a/1.txt"), "new one");
+    EXPECT_EQ(ReadFileBytes(target + "a/2.txt"), "new two");
+    EXPECT_EQ(ReadFileBytes(target + "a/3.txt/inside"), "kept");
+    EXPECT_EQ(Tree(target),
+              (std::set<std::string>{"a/", "a/1.txt", "a/2.txt", "a/3.txt/", "a/3.txt/inside"}));
 }
