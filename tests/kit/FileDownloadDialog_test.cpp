@@ -1,6 +1,7 @@
 #include "kit/FileDownloadDialog.h"
 #include "platform/Text.h"
 
+#include "support/FileSizeCap.h"
 #include "support/Gate.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
@@ -65,27 +66,6 @@ bool PartFileExists(const std::string& target) {
             return true;
     return false;
 }
-
-// Files of this process may grow to `bytes` at most while it lives; a larger write fails as on a full
-// disk (EFBIG) instead of raising SIGXFSZ.
-class FileSizeCap {
-  public:
-    explicit FileSizeCap(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit cap = old_;
-        cap.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &cap);
-    }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-  private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 struct LinkCase {
     std::string link;

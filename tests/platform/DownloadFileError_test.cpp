@@ -1,5 +1,6 @@
 #include "platform/Download.h"
 
+#include "support/FileSizeCap.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
 
@@ -51,10 +52,13 @@ TEST(DownloadFileError, TellsAFullDiskAndAnUnwritableFolderFromTheNetwork) {
                           dir.file("offline.bin")),
               0);
 
-    // The partial file is the full device: the write fails for want of space.
-    std::filesystem::create_symlink("/dev/full", dir.file("full.bin.part"));
-    EXPECT_EQ(FileErrorOf(download, local.url("/file"), dir.file("full.bin")), ENOSPC);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("full.bin.part"))));
+    // No room for the whole body: the write fails as on a full disk and no partial file stays.
+    {
+        FileSizeCap cap(100000);
+        EXPECT_EQ(FileErrorOf(download, local.url("/file"), dir.file("full.bin")), EFBIG);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("full.bin")) << entry.path();
 
     // /sys takes no new file, even from root.
     const std::string folder = ::geteuid() == 0 ? std::string("/sys/") : std::string("/proc/1/");
