@@ -14,7 +14,7 @@ set(CLT_VISIT_COUNTER_URL "${_site}/counter.html" CACHE STRING "Visit counter pa
 set(CLT_CONNECTIVITY_TEST_URL "${_site}/connect.txt" CACHE STRING "Page read by the connectivity test")
 set(CLT_SHARE_SINA_APPKEY "2992571369" CACHE STRING "App key sent to the Sina Weibo share page")
 set(CLT_SHARE_TENCENT_APPKEY "801099517" CACHE STRING "App key sent to the Tencent Weibo share page")
-set(CLT_UPDATE_PUBLIC_KEY "" CACHE STRING "Hex Ed25519 public key that signs downloaded builds")
+set(CLT_UPDATE_PUBLIC_KEY "" CACHE STRING "minisign public key (base64 line) that signs downloaded builds; empty: the build folder's demo key")
 set(CLT_ZIP_MAX_ENTRIES 20000 CACHE STRING "Most entries a resource pack may hold")
 set(CLT_ZIP_MAX_TOTAL_BYTES 1073741824 CACHE STRING "Most bytes a resource pack may unpack to")
 set(CLT_HTTP_MAX_BODY_BYTES 268435456 CACHE STRING "Largest body the whole-file reader keeps")

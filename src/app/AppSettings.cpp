@@ -2,6 +2,7 @@
 
 #include "InfoAddress.h"
 #include "Settings.h"
+#include "UpdateKey.h"
 
 AppSettings AppSettings::Compiled() {
     AppSettings s;
@@ -14,5 +15,6 @@ AppSettings AppSettings::Compiled() {
     s.connectivityTestAddress = CLT_CONNECTIVITY_TEST_URL;
     s.productSiteAddress = CLT_PRODUCT_SITE_URL;
     s.fileHostAddress = CLT_FILE_HOST_URL;
+    s.updatePublicKey = UpdatePublicKey;
     return s;
 }
