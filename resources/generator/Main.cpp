@@ -1,9 +1,11 @@
 // Paints the program's pictures into a folder and lists them in a resource file for rcc.
 // Run at build time under the offscreen platform: ArtworkGenerator OUTPUT_FOLDER
+#include "DetailPictures.h"
 #include "LoadingGif.h"
 #include "Logo.h"
 #include "PageIcons.h"
 #include "Paint.h"
+#include "ResourceIcons.h"
 #include "Skins.h"
 
 #include <QDir>
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const char* sub : {"skins", "toolbar", "main"})
+    for (const char* sub : {"skins", "toolbar", "main", "detail", "catalogue", "icons", "home"})
         if (!out.mkpath(QString::fromLatin1(sub))) {
             std::fprintf(stderr, "cannot create %s/%s\n", argv[1], sub);
             return 1;
@@ -79,6 +81,29 @@ int main(int argc, char** argv) {
     for (int k = 1; k <= kPageIconCount; ++k)
         png(QStringLiteral("toolbar/page%1.png").arg(k), PaintPageIcon(k));
     png(QStringLiteral("main/logo.png"), PaintLogo(family));
+    for (const NamedPicture& picture : PaintResourceIcons())
+        png(QString::fromLatin1(picture.path), picture.image);
+    for (const NamedPicture& picture : PaintDetailPictures(family)) {
+        const QString name = QString::fromLatin1(picture.path);
+        if (!name.endsWith(QLatin1String(".jpg"))) {
+            png(name, picture.image);
+            continue;
+        }
+        // JPEG has no transparency: the stamps are painted on white and stored without alpha.
+        if (!SaveJpeg(picture.image.convertToFormat(QImage::Format_RGB32), out.filePath(name), 95)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
+            ok = false;
+        }
+        written << name;
+    }
+    for (const NamedPicture& picture : PaintCarouselDots()) {
+        const QString name = QString::fromLatin1(picture.path);
+        if (!SaveMinimalPng(picture.image, out.filePath(name))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
+            ok = false;
+        }
+        written << name;
+    }
 
     const QString gif = QStringLiteral("skins/loading.gif");
     if (!WriteLoadingGif(out.filePath(gif))) {

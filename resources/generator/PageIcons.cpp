@@ -18,34 +18,6 @@ struct Tile {
     QColor bottom;
 };
 
-QPainterPath RoundedRect(QRectF r, double radius) {
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    return path;
-}
-
-QPainterPath Circle(QPointF c, double r) {
-    QPainterPath path;
-    path.addEllipse(c, r, r);
-    return path;
-}
-
-QPainterPath Stroked(const QPainterPath& line, double width) {
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(line).simplified();
-}
-
-QPainterPath Rotated(const QPainterPath& path, QPointF centre, double degrees) {
-    QTransform t;
-    t.translate(centre.x(), centre.y());
-    t.rotate(degrees);
-    t.translate(-centre.x(), -centre.y());
-    return t.map(path);
-}
-
 // Each glyph: the white shape plus coloured details painted over it.
 struct Glyph {
     QPainterPath white;

@@ -6,8 +6,8 @@
 std::string MergeCookies(std::string& cookies, std::string& returnedCookies) {
     cookies = RemoveSpaces(cookies);
     returnedCookies = RemoveSpaces(returnedCookies);
-    std::vector<std::string> merged = SplitList(returnedCookies, ";");
-    for (const std::string& old : SplitList(cookies, ";"))
+    std::vector<std::string> merged = SplitText(returnedCookies, ";");
+    for (const std::string& old : SplitText(cookies, ";"))
         if (!HasCookieName(merged, CookieName(old)))
             merged.push_back(old);
     std::string kept;
@@ -35,7 +35,7 @@ bool HasCookieName(const std::vector<std::string>& cookieList, std::string_view 
 std::string JoinUnique(std::string_view listText, std::string_view separator) {
     std::vector<std::string> added;
     std::string joined;
-    for (std::string& piece : SplitList(listText, separator)) {
+    for (std::string& piece : SplitText(listText, separator)) {
         if (IndexOfText(added, piece) != -1)
             continue;
         joined += piece;

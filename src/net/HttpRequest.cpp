@@ -42,7 +42,7 @@ void AddDefaultHeaders(std::string& headers, std::string_view url,
 // or LF would start a line of its own, so neither reaches the wire.
 std::vector<std::string> WireLines(const std::string& headers) {
     std::vector<std::string> lines;
-    for (const std::string& line : SplitList(headers, "\r\n")) {
+    for (const std::string& line : SplitText(headers, "\r\n")) {
         std::string wire = ToGbk(line);
         std::erase_if(wire, [](char c) { return c == '\r' || c == '\n'; });
         if (!wire.empty())
@@ -69,7 +69,7 @@ std::string WirePath(std::string_view path) {
 
 void ReadResponseHeaders(HttpRequestArgs& args) {
     args.returnedCookies.clear();
-    for (const std::string& line : SplitList(args.rawHeaders, "\r\n")) {
+    for (const std::string& line : SplitText(args.rawHeaders, "\r\n")) {
         if (FindText(line, "Location:") != -1)
             args.returnedLocation = HeaderValue(line);
         if (FindText(line, "Set-Cookie") != -1) {

@@ -14,13 +14,6 @@ int FindMarker(std::string_view text, std::string_view needle, int start, bool i
     return FindText(text, needle, start, ignoreCase);
 }
 
-std::vector<std::string> SplitList(std::string_view text, std::string_view separator) {
-    std::vector<std::string> pieces = SplitText(text, separator);
-    if (!separator.empty() && !pieces.empty() && pieces.back().empty() && text.ends_with(separator))
-        pieces.pop_back();
-    return pieces;
-}
-
 std::string TrimSpaces(std::string_view text) {
     for (;;) {
         if (text.starts_with(' '))

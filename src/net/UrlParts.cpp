@@ -36,7 +36,7 @@ std::string UrlHost(std::string_view url, bool reduceToDomain, bool keepPort, st
         }
         text = TextBetweenFrom(text, scheme, "/");
         if (reduceToDomain) {
-            const std::vector<std::string> labels = SplitList(text, ".");
+            const std::vector<std::string> labels = SplitText(text, ".");
             if (labels.size() >= 2)
                 text = labels[labels.size() - 2] + "." + labels.back();
         }

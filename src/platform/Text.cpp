@@ -105,25 +105,32 @@ std::string TextRight(std::string_view text, int length) {
     return std::string(text.substr(text.size() - n));
 }
 
-std::vector<std::string> SplitText(std::string_view text, std::string_view separator, int maxCount) {
-    std::vector<std::string> pieces;
+std::vector<std::string_view> SplitTextView(std::string_view text, std::string_view separator, int maxCount) {
+    std::vector<std::string_view> pieces;
     if (text.empty())
         return pieces;
     if (separator.empty()) {
-        pieces.emplace_back(text);
+        pieces.push_back(text);
         return pieces;
     }
     size_t pos = 0;
     while (maxCount <= 0 || static_cast<int>(pieces.size()) < maxCount) {
         int found = FindText(text, separator, static_cast<int>(pos) + 1);
         if (found < 0) {
-            pieces.emplace_back(text.substr(pos));
+            // A separator at the very end leaves no empty piece behind it.
+            if (pos < text.size())
+                pieces.push_back(text.substr(pos));
             break;
         }
-        pieces.emplace_back(text.substr(pos, static_cast<size_t>(found - 1) - pos));
+        pieces.push_back(text.substr(pos, static_cast<size_t>(found - 1) - pos));
         pos = static_cast<size_t>(found - 1) + separator.size();
     }
     return pieces;
+}
+
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator, int maxCount) {
+    const std::vector<std::string_view> views = SplitTextView(text, separator, maxCount);
+    return {views.begin(), views.end()};
 }
 
 namespace {

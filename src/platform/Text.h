@@ -20,9 +20,13 @@ int FindText(std::string_view text, std::string_view needle, int start = 1, bool
 std::string TextMid(std::string_view text, int start, int length);
 std::string TextLeft(std::string_view text, int length);
 std::string TextRight(std::string_view text, int length);
-// Pieces between separators, empty pieces included; an empty text gives no piece.
+// Pieces between separators, empty pieces between two separators included; a separator at the very end
+// adds no empty piece after it, and an empty text gives no piece.
 // `maxCount` > 0 keeps only the first maxCount pieces.
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator, int maxCount = 0);
+// The same pieces as views into `text`, for callers that copy only what they keep.
+std::vector<std::string_view> SplitTextView(std::string_view text, std::string_view separator,
+                                            int maxCount = 0);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string Trim(std::string_view text);

@@ -32,7 +32,9 @@ TEST(Text, MidSplitTrim) {
     EXPECT_EQ(TextMid("abcdef", 0, 2), "");
     EXPECT_EQ(TextMid("abcdef", 7, 1), "");
     EXPECT_EQ(SplitText("a----b--------c", "----"), (std::vector<std::string>{"a", "b", "", "c"}));
-    EXPECT_EQ(SplitText("a\r\nb\r\n", "\r\n"), (std::vector<std::string>{"a", "b", ""}));
+    EXPECT_EQ(SplitText("a\r\nb\r\n", "\r\n"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(SplitText("a\r\n\r\nb\r\n\r\n", "\r\n"), (std::vector<std::string>{"a", "", "b", ""}));
+    EXPECT_EQ(SplitText("----", "----"), (std::vector<std::string>{""}));
     EXPECT_TRUE(SplitText("", ",").empty());
     EXPECT_EQ(SplitText("a,b,c", ",", 2), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(Trim(" \t x y \r\n"), "x y");

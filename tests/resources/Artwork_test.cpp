@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,86 @@ TEST(Artwork, EveryPictureIsEmbeddedDecodesAndHasItsSize) {
                 EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << corner.x() << "," << corner.y();
         }
     }
+}
+
+// The catalogue, detail and home pictures other code loads by path: each is in its own format at its size.
+TEST(Artwork, CataloguePicturesHaveTheirFormatAndSize) {
+    struct Expected {
+        std::string path;
+        bool jpeg;
+        int size;
+    };
+    std::vector<Expected> table = {
+        {":/detail/badge1.png", false, 32},
+        {":/detail/badge2.png", false, 20},
+        {":/detail/badge3.jpg", true, 32},
+        {":/detail/badge4.jpg", true, 32},
+        {":/detail/badge5.jpg", true, 32},
+        {":/catalogue/category-selected.png", false, 18},
+        {":/catalogue/category-normal.png", false, 18},
+        {":/icons/common0.png", false, 74},
+        {":/home/dot-active.png", false, 10},
+        {":/home/dot-inactive.png", false, 5},
+    };
+    for (int k = 1; k <= 4; ++k) {
+        table.push_back({":/detail/share" + std::to_string(k) + ".png", false, 20});
+        table.push_back({":/icons/generaltools" + std::to_string(k) + ".png", false, 48});
+    }
+    for (int k = 1; k <= 3; ++k)
+        table.push_back({":/icons/programming" + std::to_string(k) + ".png", false, 74});
+    for (int k = 1; k <= 10; ++k)
+        table.push_back({":/icons/gametools" + std::to_string(k) + ".png", false,
+                         k == 6   ? 32
+                         : k == 7 ? 74
+                                  : 48});
+
+    std::set<Bytes> distinct;
+    for (const Expected& picture : table) {
+        SCOPED_TRACE(picture.path);
+        const Bytes bytes = ArtworkBytes(picture.path.c_str());
+        ASSERT_GT(bytes.size(), 8u);
+        if (picture.jpeg)
+            EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF");
+        else
+            EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
+        const QImage image = Decode(picture.path);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(picture.size, picture.size));
+        // Nothing shows through a stamp; an icon never covers its whole square.
+        if (picture.jpeg)
+            EXPECT_GE(qGray(image.pixel(0, 0)), 245);
+        else
+            EXPECT_LT(qAlpha(image.pixel(0, 0)), 255);
+        distinct.insert(bytes);
+    }
+    EXPECT_EQ(distinct.size(), table.size()) << "two paths hold the same picture";
+}
+
+// The dots are written without any chunk beside the three a PNG needs, so they stay a few dozen bytes.
+TEST(Artwork, CarouselDotsHoldOnlyTheChunksAPngNeeds) {
+    for (const char* path : {":/home/dot-active.png", ":/home/dot-inactive.png"}) {
+        SCOPED_TRACE(path);
+        const Bytes bytes = ArtworkBytes(path);
+        std::vector<std::string> chunks;
+        for (size_t at = 8; at + 8 <= bytes.size();) {
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+            const size_t length = size_t(p[0]) << 24 | size_t(p[1]) << 16 | size_t(p[2]) << 8 | p[3];
+            chunks.push_back(bytes.substr(at + 4, 4));
+            at += 12 + length;
+        }
+        const std::set<std::string> allowed = {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"};
+        ASSERT_FALSE(chunks.empty());
+        EXPECT_EQ(chunks.front(), "IHDR");
+        EXPECT_EQ(chunks.back(), "IEND");
+        for (const std::string& chunk : chunks)
+            EXPECT_TRUE(allowed.count(chunk)) << chunk;
+        EXPECT_LT(bytes.size(), 160u);
+    }
+    // The shown slide's dot is opaque at its centre, the others only faintly there.
+    EXPECT_EQ(qAlpha(Decode(":/home/dot-active.png").pixel(5, 5)), 255);
+    const int faint = qAlpha(Decode(":/home/dot-inactive.png").pixel(2, 2));
+    EXPECT_GT(faint, 60);
+    EXPECT_LT(faint, 230);
 }
 
 TEST(Artwork, UnknownPathGivesNoBytes) {
