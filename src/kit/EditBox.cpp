@@ -1,0 +1,3 @@
+#include "kit/EditBox.h"
+
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {}
