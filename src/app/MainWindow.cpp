@@ -310,5 +310,11 @@ void MainWindow::StartStartupChain() {
     };
     chain.startUnpack = [&chain] { UnpackResourcePackThread(chain); };
     chain.startRefetch = [&chain] { RefetchRemoteInfoThread(chain); };
+    updateWindow_->attach(
+        globals_,
+        {settings_.updatePageAddress, settings_.productSiteAddress, settings_.runFolder,
+         settings_.updatePublicKey},
+        {homePage_, programmingPage_, gameToolsPage_, generalToolsPage_, moviePage_, funnyVideoPage_, this});
+    chain.promptForUpdate = updateWindow_->promptForUpdateRoutine();
     CheckNetworkAndFetchThread(chain);
 }
