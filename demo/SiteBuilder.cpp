@@ -31,7 +31,9 @@
 #include <minizip/zip.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -193,10 +195,10 @@ void Remember(std::map<std::string, Entry>& table, const std::string& id, const 
 }
 
 void NoteAddress(SiteState& site, const std::string& url, const Entry& entry, const std::string& where) {
-    static const std::regex filePage("^@SITE@/file-([0-9]+)\\.html$");
-    static const std::regex plainFile("^@SITE@/files/([0-9]+)\\.zip$");
-    static const std::regex playPage("^@SITE@/play-([0-9]+)\\.html$");
-    static const std::regex moviePage("^@SITE@/movie-([0-9]+)\\.html$");
+    static const std::regex filePage("^@SITE@/file-([0-9a-z]+)\\.html$");
+    static const std::regex plainFile("^@SITE@/files/([0-9a-z]+)\\.zip$");
+    static const std::regex playPage("^@SITE@/play-([0-9a-z]+)\\.html$");
+    static const std::regex moviePage("^@SITE@/movie-([0-9a-z]+)\\.html$");
     std::smatch m;
     if (std::regex_match(url, m, filePage))
         Remember(site.filePages, m[1], entry, where);
@@ -209,11 +211,10 @@ void NoteAddress(SiteState& site, const std::string& url, const Entry& entry, co
     // Any other address must name a page of the site or lie outside it; the link check decides.
 }
 
-// One index file: records checked, normalised to CRLF, addresses noted; returns the UTF-8 text.
-std::string ReadIndexFile(SiteState& site, const QString& path, const std::string& relPath) {
-    std::string text;
-    if (!ReadFile(path, text))
-        return {};
+// The records of one index file checked and normalised to CRLF; returns the UTF-8 text. Addresses are
+// noted for the pages they need unless the caller has made those pages' entries itself.
+std::string CheckIndexText(SiteState& site, const std::string& text, const std::string& relPath,
+                           bool noteAddresses = true) {
     const std::string topFolder = relPath.substr(0, relPath.find('/'));
     const bool media = kMediaFolders.count(topFolder) > 0;
     const auto page = kCatalogPages.find(topFolder);
@@ -257,11 +258,136 @@ std::string ReadIndexFile(SiteState& site, const QString& path, const std::strin
                      fields[5], fields[6], tutorial ? "教程作者" : "文件大小"};
             url = fields[7];
         }
-        NoteAddress(site, url, entry, where);
+        if (noteAddresses)
+            NoteAddress(site, url, entry, where);
         out += line + "\r\n";
     }
     site.sources.emplace_back(relPath, out);
     return out;
+}
+
+// ---- the large category ----------------------------------------------------------------------
+
+// One category holds thousands of rows, so scrolling a long list can be tried on the demo. The rows are
+// made here from word lists rather than kept as a file; they follow the hand-written rows of that
+// category. Their addresses lead to a few shared collection pages, made here as well, so the site does
+// not grow by thousands of files.
+const std::string kGeneratedIndex = "游戏工具/我的世界/资源.txt";
+constexpr int kGeneratedRowCount = 5200;
+constexpr int kCollectionCount = 12;
+
+struct RowKind {
+    const char* kind;    // what the row offers, part of its name
+    const char* type;    // 资1 … 资4
+    const char* iconKey; // a key of the game-tools page
+    double minMb, maxMb; // size range
+    const char* details; // after "{theme}主题的{kind}，"
+    const char* usage;
+};
+
+const RowKind kRowKinds[] = {
+    {"地图存档", "资1", "图7", 3.5, 180, "含完整存档与出生点说明，已清理无用区块，单人与局域网联机都能玩。",
+     "解压后把文件夹放进游戏目录的saves文件夹，在单人游戏列表中打开。"},
+    {"材质包", "资1", "图7", 1.2, 96, "统一重绘方块、物品与界面贴图，保留原版风格，低配电脑也不卡。",
+     "把压缩包放进resourcepacks文件夹，在“选项-资源包”中启用。"},
+    {"模组", "资1", "图10", 0.3, 45, "新增方块、物品与合成配方，附中文说明与配置文件。",
+     "先安装对应版本的模组加载器，再把模组文件放进mods文件夹。"},
+    {"服务器插件", "资1", "图4", 0.1, 8, "适合小型服务器，支持权限组与中文提示，附默认配置。",
+     "把插件放进服务端的plugins文件夹，重启服务器后按需修改配置。"},
+    {"光影配置", "资2", "图3", 0.05, 2.5, "针对中低配电脑调好的光影参数，画面与帧数兼顾。",
+     "安装光影加载器后，把配置文件放进shaderpacks文件夹并在视频设置中选择。"},
+    {"皮肤包", "资2", "图6", 0.2, 6, "二十款人物皮肤，含经典款与细手臂款，PNG原图可自行修改。",
+     "在启动器的皮肤设置中上传喜欢的皮肤图片。"},
+    {"建筑蓝图", "资2", "图5", 0.4, 30, "分层蓝图与材料清单，照着一层层搭就能还原。",
+     "解压后打开“蓝图说明”，按楼层编号查看每一层的方块摆放。"},
+    {"种子合集", "资3", "图0", 0.1, 1.5, "精选开局地形种子，附出生点坐标与附近遗迹位置。",
+     "在浏览器中打开页面，复制种子到创建世界的界面。"},
+    {"视频教程", "资4", "图7", 20, 320, "一步一步演示，新手也能跟着做出来。", "点“立即打开”在工具箱内观看。"},
+};
+
+const char* const kThemes[] = {"生存", "空岛",     "建筑",     "红石",     "冒险",     "跑酷",
+                               "解谜", "起床战争", "末地",     "下界",     "海底",     "城堡",
+                               "村庄", "现代都市", "中式古风", "像素画",   "农场",     "自动化",
+                               "科技", "魔法",     "小游戏",   "多人联机", "极限模式", "和平种田"};
+const char* const kTitles[] = {"云上小镇", "星光要塞", "熔岩工厂", "翡翠山谷", "落日港湾",
+                               "雪原木屋", "迷雾森林", "蘑菇岛",   "天空之城", "地下王国",
+                               "樱花庭院", "沙漠神殿", "水晶洞穴", "钟楼广场", "竹林小院",
+                               "海盗船坞", "机械方舟", "北境长城", "彩虹牧场", "月光列车"};
+const char* const kVersions[] = {"1.12.2", "1.16.5", "1.18.2", "1.19.4", "1.20.1", "1.20.4", "1.21"};
+
+std::string SizeText(double mb) {
+    char text[32];
+    if (mb < 1)
+        std::snprintf(text, sizeof text, "%dKB", static_cast<int>(mb * 1024));
+    else
+        std::snprintf(text, sizeof text, mb < 100 ? "%.2fMB" : "%.0fMB", mb);
+    return text;
+}
+
+// A date `daysBack` days before 2024-06-13, counted in a simplified calendar of 30-day months (demo data).
+std::string DateText(int daysBack) {
+    int year = 2024, month = 6, day = 13 - daysBack;
+    while (day < 1) {
+        day += 30;
+        if (--month < 1)
+            month = 12, --year;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
+}
+
+// The generated rows in UTF-8 (CRLF line ends); notes the collection pages their addresses name.
+std::string GeneratedRows(SiteState& site) {
+    for (int k = 1; k <= kCollectionCount; ++k) {
+        const std::string volume = std::to_string(k);
+        const std::string number = (k < 10 ? "0" : "") + volume;
+        Remember(site.filePages, "mcf" + number,
+                 {"我的世界资源合集 第" + volume + "卷", "2024-06-13", SizeText(180 + k * 37.5),
+                  "本卷收录地图、材质、模组与服务器插件若干，按类别分文件夹存放。",
+                  "解压后按文件夹里的说明分别安装。", "文件大小"},
+                 kGeneratedIndex);
+        Remember(site.playPages, "mcv" + number,
+                 {"我的世界视频教程 第" + volume + "期", "2024-06-13", "澄岚讲师团", "", "", ""},
+                 kGeneratedIndex);
+    }
+    uint32_t state = 20240613;
+    auto next = [&state](uint32_t bound) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state % bound;
+    };
+    std::string rows;
+    for (int n = 0; n < kGeneratedRowCount; ++n) {
+        const RowKind& kind = kRowKinds[next(std::size(kRowKinds))];
+        const std::string theme = kThemes[next(std::size(kThemes))];
+        const std::string title = kTitles[next(std::size(kTitles))];
+        const std::string version = kVersions[next(std::size(kVersions))];
+        const int collection = 1 + int(next(kCollectionCount));
+        const std::string number = (collection < 10 ? "0" : "") + std::to_string(collection);
+        std::string name = theme + kind.kind + "「" + title + "」 " + version;
+        if (n % 7 == 3)
+            name += " 第" + std::to_string(2 + next(8)) + "版";
+        std::string address;
+        switch (kind.type[3]) { // the digit after "资"
+        case '1':
+        case '2':
+            address = "@SITE@/file-mcf" + number + ".html";
+            break;
+        case '3':
+            address = "@SITE@/topics.html";
+            break;
+        default:
+            address = "@SITE@/play-mcv" + number + ".html";
+        }
+        const double mb = kind.minMb + (kind.maxMb - kind.minMb) * (next(1000) / 1000.0);
+        const std::string details =
+            theme + "主题的" + kind.kind + "，" + kind.details + "适用于" + version + "版本。";
+        rows += name + "----" + DateText(1 + n / 40) + "----" + SizeText(mb) + "----" + kind.type + "----" +
+                kind.iconKey + "----" + details + "----" + kind.usage + "----" + address + "\r\n";
+    }
+    return rows;
 }
 
 void BuildPack(SiteState& site, const QString& sourceDir) {
@@ -276,7 +402,12 @@ void BuildPack(SiteState& site, const QString& sourceDir) {
     PackWriter pack(site.stage + "/" + Q(kPackName));
     for (const QString& file : files) {
         const std::string rel = S(QDir(packDir).relativeFilePath(file));
-        const std::string text = ReadIndexFile(site, file, rel);
+        std::string source;
+        if (!ReadFile(file, source))
+            continue;
+        std::string text = CheckIndexText(site, source, rel);
+        if (rel == kGeneratedIndex)
+            text += CheckIndexText(site, GeneratedRows(site), rel + " (generated rows)", false);
         pack.add(kPackRoot + rel, Gbk(ReplaceAll(text, kSitePlaceholder, site.siteUrl), rel));
     }
     pack.close();

@@ -6,6 +6,7 @@
 #include "app/SkinCentreWindow.h"
 #include "catalogue/PackUnpacking.h"
 #include "catalogue/ui/CatalogPage.h"
+#include "catalogue/ui/FirstFill.h"
 #include "catalogue/ui/MediaPage.h"
 #include "kit/BalloonTip.h"
 #include "kit/HtmlViewer.h"
@@ -144,21 +145,24 @@ void MainWindow::MainWindowOnCreated() {
     homePage_ = new HomePage(globals_);
     AttachPageWindow(homePage_);
     homePage_->HomePageOnCreated();
-    programmingPage_ = new CatalogPage(CatalogPageId::Programming);
+    programmingPage_ = new CatalogPage(CatalogPageId::Programming, globals_);
     AttachPageWindow(programmingPage_);
     programmingPage_->OnCreated();
-    gameToolsPage_ = new CatalogPage(CatalogPageId::GameTools);
+    gameToolsPage_ = new CatalogPage(CatalogPageId::GameTools, globals_);
     AttachPageWindow(gameToolsPage_);
     gameToolsPage_->OnCreated();
-    funnyVideoPage_ = new MediaPage(MediaPageId::FunnyVideo);
+    funnyVideoPage_ = new MediaPage(MediaPageId::FunnyVideo, globals_);
     AttachPageWindow(funnyVideoPage_);
     funnyVideoPage_->OnCreated();
-    moviePage_ = new MediaPage(MediaPageId::Movie);
+    moviePage_ = new MediaPage(MediaPageId::Movie, globals_);
     AttachPageWindow(moviePage_);
     moviePage_->OnCreated();
-    generalToolsPage_ = new CatalogPage(CatalogPageId::GeneralTools);
+    generalToolsPage_ = new CatalogPage(CatalogPageId::GeneralTools, globals_);
     AttachPageWindow(generalToolsPage_);
     generalToolsPage_->OnCreated();
+    funnyVideoPage_->setPlayInWebView([this] { PlayInWebView(PlayerSource::FunnyVideoPage); });
+    for (CatalogPage* page : {programmingPage_, gameToolsPage_, generalToolsPage_})
+        page->setPlayInWebView([this](const std::string& url) { PlayAddressInWebView(url); });
 
     QWidget* const buttonPages[7] = {
         homePage_, programmingPage_, gameToolsPage_, generalToolsPage_, moviePage_, this, funnyVideoPage_};
@@ -172,6 +176,7 @@ void MainWindow::MainWindowOnCreated() {
     updateWindow_ = std::make_unique<UpdateWindow>();
     updateWindow_->UpdateWindowOnCreated();
 
+    WireStartupChain();
     if (settings_.startWorkers)
         StartStartupChain();
 }
@@ -283,7 +288,10 @@ void MainWindow::PlayInWebView(PlayerSource source) {
         address = &globals_.FunnyVideoPageRowUrl;
         break;
     }
-    const std::string url = address->get();
+    PlayAddressInWebView(address->get());
+}
+
+void MainWindow::PlayAddressInWebView(const std::string& url) {
     OnWindowThread(this, [this, url] {
         ui_->播放器->setVisible(true);
         ui_->播放器->setLeft(2);
@@ -293,10 +301,8 @@ void MainWindow::PlayInWebView(PlayerSource source) {
     });
 }
 
-void MainWindow::StartStartupChain() {
+void MainWindow::WireStartupChain() {
     StartupChain& chain = *chain_;
-    if (chain.started.exchange(true))
-        return;
     chain.infoAddressCipher = settings_.infoAddressCipher;
     chain.infoAddressKey = settings_.infoAddressKey;
     chain.connectivityTestUrl = settings_.connectivityTestAddress;
@@ -309,6 +315,29 @@ void MainWindow::StartStartupChain() {
         });
     };
     chain.startUnpack = [&chain] { UnpackResourcePackThread(chain); };
+    chain.armCarouselRing = [home = QPointer<HomePage>(homePage_)] {
+        if (home)
+            home->ArmCarouselRing();
+    };
+    auto fill = std::make_shared<FirstFill>();
+    fill->globals = &globals_;
+    fill->catalogPages = {programmingPage_->handle(), gameToolsPage_->handle(), generalToolsPage_->handle()};
+    fill->mediaPages = {moviePage_->handle(), funnyVideoPage_->handle()};
+    fill->showDoneBalloon = [window = QPointer<MainWindow>(this)] {
+        if (window)
+            window->balloon()->ShowBalloon(window->x() + 40, window->y() + 40, "初始化成功，感谢使用！", -1,
+                                           true);
+    };
+    fill->armCarouselRing = [&chain] {
+        if (chain.armCarouselRing)
+            chain.armCarouselRing();
+    };
+    fill->promptForUpdate = [&chain] {
+        if (chain.promptForUpdate)
+            chain.promptForUpdate();
+    };
+    fill->waitMs = settings_.versionPromptDelayMs;
+    chain.startFillAllLists = [fill] { FillAllListsThread(fill); };
     chain.startRefetch = [&chain] { RefetchRemoteInfoThread(chain); };
     updateWindow_->attach(
         globals_,
@@ -316,5 +345,10 @@ void MainWindow::StartStartupChain() {
          settings_.updatePublicKey},
         {homePage_, programmingPage_, gameToolsPage_, generalToolsPage_, moviePage_, funnyVideoPage_, this});
     chain.promptForUpdate = updateWindow_->promptForUpdateRoutine();
-    CheckNetworkAndFetchThread(chain);
+}
+
+void MainWindow::StartStartupChain() {
+    if (chain_->started.exchange(true))
+        return;
+    CheckNetworkAndFetchThread(*chain_);
 }

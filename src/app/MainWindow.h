@@ -45,6 +45,10 @@ class MainWindow : public QWidget {
     void ApplySkin(int k);
     // Runs on a worker; the control changes reach the window thread in order.
     void PlayInWebView(PlayerSource source);
+    // The same with the address given, for a worker that carries its own copy of it.
+    void PlayAddressInWebView(const std::string& url);
+    // Which worker of the start-up chain starts which, and what the chain shows on this window.
+    void WireStartupChain();
     // The first worker of the start-up chain: network check, info page, pack, first fill.
     void StartStartupChain();
 

@@ -18,7 +18,9 @@ const CategoryTable kProgramming{"ProgrammingPage",
                                    kNone,
                                    kNone,
                                    kNone}},
-                                 5};
+                                 5,
+                                 "programming",
+                                 3};
 
 const CategoryTable kGameTools{"GameToolsPage",
                                "游戏工具",
@@ -33,7 +35,9 @@ const CategoryTable kGameTools{"GameToolsPage",
                                  {"侠盗系列", "侠盗系列", "侠盗系列"},
                                  {"极品飞车", "极品飞车", "极品飞车"},
                                  {"红色警戒", "红色警戒", "红色警戒"}}},
-                               0};
+                               0,
+                               "gametools",
+                               10};
 
 const CategoryTable kGeneralTools{"GeneralToolsPage",
                                   "电脑技术",
@@ -48,7 +52,9 @@ const CategoryTable kGeneralTools{"GeneralToolsPage",
                                     kNone,
                                     kNone,
                                     kNone}},
-                                  0};
+                                  0,
+                                  "generaltools",
+                                  4};
 
 const MediaTable kMovie{"MoviePage", "电影速递", "电影速递共获取到        个资源", "推荐观看", "立即打开"};
 const MediaTable kFunnyVideo{"FunnyVideoPage", "搞笑视频", "搞笑视频共获取到        个资源", "搞笑评分",
@@ -95,6 +101,15 @@ std::string SizeCellText(const CategoryTable& table, int item) {
 
 std::string ActionCellText(const CategoryTable& table, int item) {
     return IsTutorial(table, item) ? "立即播放" : "立即打开";
+}
+
+std::string ResourceIconPath(const CategoryTable& table, const std::string& iconKey) {
+    // Keys are tested in order, "图0" first, each as the whole text.
+    for (int k = 0; k <= table.iconCount; ++k)
+        if (iconKey == "图" + std::to_string(k))
+            return k == 0 ? std::string(":/icons/common0.png")
+                          : ":/icons/" + std::string(table.iconName) + std::to_string(k) + ".png";
+    return {};
 }
 
 const MediaTable& MediaTableOf(MediaPageId page) {

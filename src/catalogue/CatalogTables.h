@@ -18,7 +18,9 @@ struct CategoryTable {
     const char* pageFolder;      // folder of the page inside the pack
     const char* templateCaption; // count line before any fill
     std::array<CategoryEntry, 10> items;
-    int tutorialItem; // item whose rows are tutorials, 0 for none
+    int tutorialItem;     // item whose rows are tutorials, 0 for none
+    const char* iconName; // the page's own resource icons are ":/icons/<iconName><k>.png"
+    int iconCount;        // keys "图1" to "图<iconCount>"; "图0" is shared by every page
 };
 
 const CategoryTable& CategoryTableOf(CatalogPageId page);
@@ -32,6 +34,9 @@ std::string CountCaption(const CategoryTable& table, int item);
 // "软件大小" and "立即打开", or "教程作者" and "立即播放" for the tutorial category.
 std::string SizeCellText(const CategoryTable& table, int item);
 std::string ActionCellText(const CategoryTable& table, int item);
+
+// The embedded picture of an entry's icon key on the page; empty for a key the page does not have.
+std::string ResourceIconPath(const CategoryTable& table, const std::string& iconKey);
 
 struct MediaTable {
     const char* pageName;

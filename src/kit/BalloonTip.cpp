@@ -114,6 +114,7 @@ void BalloonTip::ShowBalloon(int x, int y, const std::string& text, int icon, bo
     auto* popup = static_cast<BalloonPopup*>(popup_.data());
     popup->hide();
     popup->setContent(QString::fromStdString(text), IconFor(icon));
+    popup->setWindowTitle(QString::fromStdString(text)); // what screen readers and window tools name it by
     popup->setTail(true, TailInset);
     popup->adjustSize();
     const QSize size = popup->size();

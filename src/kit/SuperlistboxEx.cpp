@@ -3,6 +3,7 @@
 #include "kit/ReportCellDelegate.h"
 #include "kit/ReportListModel.h"
 
+#include <QCursor>
 #include <QHeaderView>
 #include <QMouseEvent>
 
@@ -200,6 +201,14 @@ bool SuperlistboxEx::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Leave)
         setHovered(-1, -1);
     return QTableView::viewportEvent(event);
+}
+
+void SuperlistboxEx::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    // The rows move under a still pointer: the highlight follows the row now under it.
+    const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->underMouse() && viewport()->rect().contains(pos))
+        setHovered(rowAt(pos.y()), columnAt(pos.x()));
 }
 
 void SuperlistboxEx::setHovered(int row, int column) {

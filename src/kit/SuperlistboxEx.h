@@ -71,6 +71,7 @@ class SuperlistboxEx : public QTableView {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
   private:
     void notePress(const QPoint& pos);

@@ -113,6 +113,11 @@ TEST(CatalogTables, PathsAndCaptions) {
             }
         }
     }
+    EXPECT_EQ(ResourceIconPath(game, "图0"), ":/icons/common0.png");
+    EXPECT_EQ(ResourceIconPath(game, "图10"), ":/icons/gametools10.png");
+    EXPECT_EQ(ResourceIconPath(general, "图1"), ":/icons/generaltools1.png");
+    for (const char* key : {"图5", "图01", "图1 ", "", "1"})
+        EXPECT_EQ(ResourceIconPath(general, key), "") << key;
     EXPECT_EQ(MediaIndexPath("/b/", MediaTableOf(MediaPageId::FunnyVideo)),
               "/b//澄岚工具箱资源/搞笑视频/资源.txt");
 }

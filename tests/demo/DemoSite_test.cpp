@@ -124,6 +124,10 @@ const PageFolder kCatalogPages[] = {
     {"电脑技术", 4, {"QQ技术", "YY语音", "电脑工具", "手机工具"}},
 };
 const char* const kMediaFolders[] = {"电影速递", "搞笑视频"};
+// The demo leaves one category without an index file, so the program's empty-category path can be seen.
+const std::string kCategoryWithoutIndex = "游戏工具/极品飞车";
+// And makes one category long, so scrolling through thousands of rows can be tried.
+const std::string kLargeCategory = "游戏工具/我的世界";
 
 std::vector<std::vector<std::string>> Records(const Bytes& file) {
     std::vector<std::vector<std::string>> records;
@@ -216,25 +220,66 @@ TEST(DemoSite, PackHoldsAWellFormedIndexFileForEveryCategory) {
         }
     };
     for (const auto& page : kCatalogPages)
-        for (const auto& category : page.categories)
-            check(kPackRoot + page.folder + "/" + category + "/资源.txt", 8, page.lastIconKey);
-    for (const char* media : kMediaFolders)
+        for (const auto& category : page.categories) {
+            const std::string folder = page.folder + "/" + category;
+            if (folder == kCategoryWithoutIndex)
+                EXPECT_FALSE(files.count(kPackRoot + folder + "/资源.txt")) << folder;
+            else
+                check(kPackRoot + folder + "/资源.txt", 8, page.lastIconKey);
+        }
+    for (const char* media : kMediaFolders) {
         check(kPackRoot + media + "/资源.txt", 4, 0);
+        const size_t rows = Records(files[kPackRoot + media + "/资源.txt"]).size();
+        EXPECT_GE(rows, 10u) << media;
+        EXPECT_LE(rows, 20u) << media;
+    }
     EXPECT_EQ(typesSeen.size(), 4u);
-    EXPECT_GE(Records(files[kPackRoot + "电影速递/资源.txt"]).size(), 12u);
-    EXPECT_GE(Records(files[kPackRoot + "搞笑视频/资源.txt"]).size(), 12u);
+    // Every file is the index of a category or media list: nothing else travels in the pack.
+    EXPECT_EQ(files.size(), 19u + 2u);
+}
+
+TEST(DemoSite, LargeCategoryHoldsThousandsOfVariedWellFormedRows) {
+    Bytes file;
+    for (auto& entry : ReadPack())
+        if (entry.name == kPackRoot + kLargeCategory + "/资源.txt")
+            file = std::move(entry.data);
+    ASSERT_FALSE(file.empty());
+    const std::string text = ToText(file);
+    EXPECT_EQ(ToGbk(text), file) << "not clean GBK";
+    ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+    const std::vector<std::string> lines = SplitText(text.substr(0, text.size() - 2), "\r\n");
+    EXPECT_GE(lines.size(), 5000u);
+    std::set<std::string> names, types, icons, addresses;
+    for (const std::string& line : lines) {
+        const auto fields = SplitText(line, "----");
+        ASSERT_EQ(fields.size(), 8u) << line;
+        for (const auto& field : fields)
+            ASSERT_FALSE(field.empty()) << line;
+        names.insert(fields[0]);
+        types.insert(fields[3]);
+        icons.insert(fields[4]);
+        addresses.insert(fields[7]);
+    }
+    EXPECT_GE(names.size(), lines.size() * 8 / 10) << "names repeat too often";
+    EXPECT_EQ(types.size(), 4u);
+    EXPECT_GE(icons.size(), 4u);
+    // The addresses share a few pages instead of one page per row, and every one of them is on the site.
+    EXPECT_LT(addresses.size(), 100u);
+    for (const std::string& url : addresses)
+        EXPECT_TRUE(SiteHasFile(SitePath(url))) << url;
 }
 
 // Every entry with a green download resolves on the file host as the program does it: the id between the
 // first "-" and the next ".", the download page's first matching anchor, a file of the site behind it.
 TEST(DemoSite, FileHostResolvesEveryGreenDownload) {
     int resolved = 0;
+    std::set<std::string> seen; // rows of the large category share their pages
     for (const auto& entry : ReadPack()) {
         if (entry.name.find("电影速递") != std::string::npos ||
             entry.name.find("搞笑视频") != std::string::npos)
             continue;
         for (const auto& fields : Records(entry.data)) {
-            if (fields.size() < 8 || fields[3] != "资1")
+            if (fields.size() < 8 || fields[3] != "资1" || !seen.insert(fields[7]).second)
                 continue;
             SCOPED_TRACE(fields[0]);
             const std::string& url = fields[7];

@@ -1,0 +1,337 @@
+#include "PageFixture.h"
+
+#include "Artwork.h"
+#include "kit/ButtonEx.h"
+#include "kit/EditBox.h"
+#include "kit/PictureEx.h"
+#include "kit/ShapeframeEx.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+qint64 IconKey(const QPixmap& pixmap) {
+    return pixmap.cacheKey();
+}
+
+// Which item shows the selected icon, 0 when none or more than one.
+int SelectedIconItem(CatalogPage& page, Globals& g, std::unique_ptr<GroupphotoEx> Globals::*icons,
+                     int Globals::*selected) {
+    ListboxEx* list = Control<ListboxEx>(&page, "列表框EX1");
+    int found = 0;
+    for (int k = 1; k <= list->itemCount(); ++k)
+        if (IconKey(list->itemIcon(k)) == IconKey((g.*icons)->bitmap(g.*selected)))
+            found = found ? -1 : k;
+    return found;
+}
+
+void Fill(CatalogPage& page, int item) {
+    CatalogPage::FillCategoryRows(page.handle(), item, page.handle().generation->load());
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(CatalogPage, SetUpShowsTenItemsNineColumnsAndNoRows) {
+    PageFixture f;
+    struct Case {
+        CatalogPageId id;
+        std::vector<std::string> items;
+        const char* countLine;
+    } cases[] = {
+        {CatalogPageId::Programming,
+         {"辅助源码", "必备模块", "皮肤模块", "工具源码", "新手教程", "常用工具", "等待添加", "等待添加",
+          "等待添加", "等待添加"},
+         "辅助源码共获取到        个资源"},
+        {CatalogPageId::GameTools,
+         {"穿越火线", "逆战", "英雄联盟", "ＱＱ飞车", "问道", "ＣＳＯＬ", "我的世界", "侠盗系列", "极品飞车",
+          "红色警戒"},
+         "游戏工具共获取到        个资源"},
+        {CatalogPageId::GeneralTools,
+         {"ＱＱ技术", "ＹＹ语音", "电脑工具", "手机工具", "等待添加", "等待添加", "等待添加", "等待添加",
+          "等待添加", "等待添加"},
+         "ＱＱ技术共获取到        个资源"},
+    };
+    for (const Case& c : cases) {
+        auto page = f.catalog(c.id);
+        ListboxEx* items = Control<ListboxEx>(page.get(), "列表框EX1");
+        ASSERT_EQ(items->itemCount(), 10);
+        for (int k = 1; k <= 10; ++k)
+            EXPECT_EQ(items->itemCaption(k), c.items[k - 1]);
+        EXPECT_EQ(items->selectedItem(), 1);
+        EXPECT_EQ(Caption(page.get(), "统计"), c.countLine);
+        EXPECT_EQ(Caption(page.get(), "资源统计"), "0");
+        EXPECT_FALSE(Control<ShapeframeEx>(page.get(), "详细页")->isVisible());
+        SuperlistboxEx* list = List(page.get());
+        ASSERT_EQ(list->columnCount(), 9);
+        const int widths[9] = {370, 0, 80, 80, 0, 0, 0, 0, 0};
+        const int kinds[9] = {7, 0, 7, 2, 0, 0, 0, 0, 0};
+        for (int k = 1; k <= 9; ++k) {
+            EXPECT_EQ(list->columnWidthPixels(k), widths[k - 1]) << k;
+            EXPECT_EQ(list->columnKind(k), kinds[k - 1]) << k;
+        }
+        EXPECT_EQ(list->columnTitle(4), "立即打开");
+        EXPECT_EQ(list->rowCount(), 0);
+        EXPECT_EQ(Control<PictureEx>(page.get(), "分享到qq")->picture(), ArtworkBytes(":/detail/share1.png"));
+        EXPECT_EQ(Control<PictureEx>(page.get(), "认证图标4")->picture(),
+                  ArtworkBytes(":/detail/badge5.jpg"));
+    }
+    EXPECT_EQ(f.globals->GameToolsPageCurrentCategory.get(), "1");
+    auto game = f.catalog(CatalogPageId::GameTools);
+    EXPECT_EQ(SelectedIconItem(*game, *f.globals, &Globals::GameToolsPageCategoryIcons,
+                               &Globals::GameToolsPageSelectedIconIndex),
+              1);
+    // The selected icon was loaded first, the normal one second.
+    EXPECT_EQ(f.globals->GameToolsPageSelectedIconIndex + 1, f.globals->GameToolsPageNormalIconIndex);
+}
+
+TEST(CatalogPage, FillTurnsEveryCompleteLineIntoARow) {
+    PageFixture f;
+    f.writeIndex("编程教学/辅助源码",
+                 {CatalogLine("甲"), "", "只有----三----段", CatalogLine("乙") + "----第九段",
+                  "丙----日--------资2----图0----详----用----u", "丁----2----3----4----5----6----7----"});
+    auto page = f.catalog(CatalogPageId::Programming);
+    Fill(*page, 1);
+    SuperlistboxEx* list = List(page.get());
+    ASSERT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(Column(page.get(), 1), (std::vector<std::string>{"甲", "乙", "丙"}));
+    EXPECT_EQ(list->cellExtraText(1, 1), "更新日期：2024-05-01");
+    EXPECT_EQ(list->cellTitle(1, 3), "软件大小");
+    EXPECT_EQ(list->cellExtraText(1, 3), "1.5MB");
+    EXPECT_EQ(list->cellExtraText(3, 3), "");
+    EXPECT_EQ(list->cellTitle(1, 4), "立即打开");
+    EXPECT_EQ(list->cellTitle(2, 5), "资1");
+    EXPECT_EQ(list->cellTitle(2, 6), "图1");
+    EXPECT_EQ(list->cellTitle(2, 7), "乙的详情");
+    EXPECT_EQ(list->cellTitle(2, 8), "乙的用法");
+    EXPECT_EQ(list->cellTitle(2, 9), "http://127.0.0.1/x");
+    EXPECT_EQ(list->cellTitle(1, 2), "");
+    EXPECT_EQ(Caption(page.get(), "统计"), "辅助源码共获取到        个资源");
+    EXPECT_EQ(Caption(page.get(), "资源统计"), "3");
+
+    // Tutorial rows carry the author and a play action.
+    f.writeIndex("编程教学/新手教程", {CatalogLine("第一课", "资4")});
+    Fill(*page, 5);
+    EXPECT_EQ(list->rowCount(), 4); // the first fill does not empty the list
+    EXPECT_EQ(list->cellTitle(4, 3), "教程作者");
+    EXPECT_EQ(list->cellTitle(4, 4), "立即播放");
+    EXPECT_EQ(Caption(page.get(), "统计"), "新手教程共获取到        个资源");
+    EXPECT_EQ(Caption(page.get(), "资源统计"), "4");
+}
+
+TEST(CatalogPage, MissingIndexChangesNothingAndAnEmptyOneCountsZero) {
+    PageFixture f;
+    auto page = f.catalog(CatalogPageId::GameTools);
+    Fill(*page, 1);
+    EXPECT_EQ(Caption(page.get(), "统计"), "游戏工具共获取到        个资源");
+    EXPECT_EQ(Caption(page.get(), "资源统计"), "0");
+    f.writeIndex("游戏工具/逆战", {});
+    Fill(*page, 2);
+    EXPECT_EQ(Caption(page.get(), "统计"), "逆战工具共获取到        个资源");
+    EXPECT_EQ(Caption(page.get(), "资源统计"), "0");
+    EXPECT_EQ(List(page.get())->rowCount(), 0);
+}
+
+TEST(CatalogPage, CategoryClicksLoadMoveTheIconAndKeepRowsOnPlaceholders) {
+    PageFixture f;
+    f.writeIndex("编程教学/辅助源码", {CatalogLine("甲")});
+    f.writeIndex("编程教学/必备模块", {CatalogLine("乙"), CatalogLine("丙")});
+    auto page = f.catalog(CatalogPageId::Programming);
+    Fill(*page, 1);
+    ListboxEx* items = Control<ListboxEx>(page.get(), "列表框EX1");
+    auto selectedIcon = [&] {
+        return SelectedIconItem(*page, *f.globals, &Globals::ProgrammingPageCategoryIcons,
+                                &Globals::ProgrammingPageSelectedIconIndex);
+    };
+
+    page->OnCategoryClick(1); // the current category: nothing reloads
+    EXPECT_EQ(Column(page.get(), 1), (std::vector<std::string>{"甲"}));
+
+    QTest::mouseClick(items, Qt::LeftButton, {}, items->itemRect(2).center());
+    EXPECT_EQ(f.globals->ProgrammingPageCurrentCategory.get(), "2");
+    EXPECT_EQ(selectedIcon(), 2);
+    ASSERT_TRUE(WaitFor([&] { return Caption(page.get(), "资源统计") == "2"; }));
+    EXPECT_EQ(Column(page.get(), 1), (std::vector<std::string>{"乙", "丙"}));
+    EXPECT_EQ(Caption(page.get(), "统计"), "必备模块共获取到        个资源");
+
+    page->OnCategoryClick(7); // a placeholder: icon and CurrentCategory move, rows stay
+    EXPECT_EQ(f.globals->ProgrammingPageCurrentCategory.get(), "7");
+    EXPECT_EQ(selectedIcon(), 7);
+    QTest::qWait(100);
+    EXPECT_EQ(Column(page.get(), 1), (std::vector<std::string>{"乙", "丙"}));
+
+    page->OnCategoryClick(3); // no index file: the list empties, the count line stays
+    EXPECT_TRUE(WaitFor([&] { return List(page.get())->rowCount() == 0; }));
+    QTest::qWait(100);
+    EXPECT_EQ(List(page.get())->rowCount(), 0);
+    EXPECT_EQ(Caption(page.get(), "统计"), "必备模块共获取到        个资源");
+    EXPECT_EQ(Caption(page.get(), "资源统计"), "2");
+
+    page->OnCategoryClick(1); // no longer current: loads again
+    ASSERT_TRUE(WaitFor([&] { return Caption(page.get(), "资源统计") == "1"; }));
+    EXPECT_EQ(Column(page.get(), 1), (std::vector<std::string>{"甲"}));
+    for (int bad : {0, 11, -1}) {
+        page->OnCategoryClick(bad);
+        EXPECT_EQ(f.globals->ProgrammingPageCurrentCategory.get(), "1");
+    }
+}
+
+TEST(CatalogPage, OverlappingLoadsNeverMixAndTheLastClickWins) {
+    PageFixture f;
+    std::vector<std::string> big;
+    for (int i = 0; i < 20000; ++i)
+        big.push_back(CatalogLine("大" + std::to_string(i)));
+    f.writeIndex("游戏工具/逆战", big);
+    f.writeIndex("游戏工具/英雄联盟", {CatalogLine("小")});
+    auto page = f.catalog(CatalogPageId::GameTools);
+    for (int round = 0; round < 5; ++round) {
+        page->OnCategoryClick(2);
+        page->OnCategoryClick(3);
+        QTest::qWait(300);
+        ASSERT_TRUE(WaitFor([&] { return Caption(page.get(), "资源统计") == "1"; })) << round;
+        QTest::qWait(300);
+        EXPECT_EQ(Column(page.get(), 1), (std::vector<std::string>{"小"})) << round;
+        EXPECT_EQ(Caption(page.get(), "统计"), "英雄联盟共获取到        个资源");
+        page->OnCategoryClick(1);
+    }
+}
+
+TEST(CatalogPage, RowActionsByType) {
+    PageFixture f;
+    OpenedUrls opened;
+    f.writeIndex("游戏工具/穿越火线", {CatalogLine("绿", "资1", "图7", "http://127.0.0.1/file-1a2b.html"),
+                                       CatalogLine("普", "资2", "图0", "http://127.0.0.1/p2"),
+                                       CatalogLine("网", "资3", "图99", "http://127.0.0.1/p3"),
+                                       CatalogLine("播", "资4", "图2", "http://127.0.0.1/p4"),
+                                       CatalogLine("空", "资1 ", "图1", "http://127.0.0.1/p5")});
+    auto page = f.catalog(CatalogPageId::GameTools);
+    std::mutex playedMutex;
+    std::vector<std::string> played;
+    page->setPlayInWebView([&](const std::string& url) {
+        std::lock_guard lock(playedMutex);
+        played.push_back(url);
+    });
+    Fill(*page, 1);
+    SuperlistboxEx* list = List(page.get());
+    auto* detail = Control<ShapeframeEx>(page.get(), "详细页");
+    auto* green = Control<ButtonEx>(page.get(), "绿色下载按钮");
+    auto* normal = Control<ButtonEx>(page.get(), "普通下载按钮");
+    auto* icon = Control<PictureEx>(page.get(), "资源图标");
+    auto* back = Control<ButtonEx>(page.get(), "按钮EX2");
+
+    for (int column : {0, 1, 2, 3, 5, 9})
+        page->OnRowClick(1, column);
+    QTest::qWait(100);
+    EXPECT_FALSE(detail->isVisible());
+    EXPECT_EQ(f.globals->GameToolsPageDetailUrl.get(), "");
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cellRect(1, 4).center());
+    ASSERT_TRUE(WaitFor([&] { return detail->isVisible() && !icon->picture().empty(); }));
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(green->isVisible());
+    EXPECT_EQ(green->left(), 7);
+    EXPECT_EQ(normal->left(), 80);
+    EXPECT_EQ(Caption(page.get(), "资源名称"), "绿");
+    EXPECT_EQ(Caption(page.get(), "更新时间"), "更新日期：2024-05-01");
+    EXPECT_EQ(Caption(page.get(), "软件大小"), "软件大小：1.5MB");
+    EXPECT_EQ(Caption(page.get(), "软件详情"), "绿的详情");
+    EXPECT_EQ(Caption(page.get(), "使用说明"), "绿的用法");
+    EXPECT_EQ(f.globals->GameToolsPageDetailType.get(), "资1");
+    EXPECT_EQ(f.globals->GameToolsPageDetailIconKey.get(), "图7");
+    EXPECT_EQ(f.globals->GameToolsPageDetailUrl.get(), "http://127.0.0.1/file-1a2b.html");
+    EXPECT_EQ(icon->picture(), ArtworkBytes(":/icons/gametools7.png"));
+
+    Control<EditBox>(page.get(), "下载地址编辑框")->setContent("http://link");
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_FALSE(detail->isVisible());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(Caption(page.get(), "资源名称"), "");
+    EXPECT_EQ(Caption(page.get(), "软件大小"), "");
+    EXPECT_EQ(f.globals->GameToolsPageDetailUrl.get(), "");
+    EXPECT_EQ(f.globals->GameToolsPageDetailType.get(), "");
+    EXPECT_EQ(Control<EditBox>(page.get(), "下载地址编辑框")->content(), "");
+    EXPECT_EQ(icon->picture(), ArtworkBytes(":/icons/gametools7.png")); // the picture is not touched
+
+    page->OnRowClick(2, 4); // 资2: the normal button alone, in the middle; 图0 the shared picture
+    ASSERT_TRUE(WaitFor(
+        [&] { return detail->isVisible() && icon->picture() == ArtworkBytes(":/icons/common0.png"); }));
+    EXPECT_FALSE(green->isVisible());
+    EXPECT_EQ(green->left(), 7);
+    EXPECT_EQ(normal->left(), 43);
+    QTest::mouseClick(normal, Qt::LeftButton);
+    EXPECT_EQ(opened.get(), (std::vector<std::string>{"http://127.0.0.1/p2"}));
+    page->CloseDetailPage();
+
+    page->OnRowClick(3, 4); // 资3: the browser; the list stays; an unknown key keeps the last picture
+    ASSERT_TRUE(WaitFor([&] { return opened.get().size() == 2; }));
+    EXPECT_EQ(opened.get()[1], "http://127.0.0.1/p3");
+    QTest::qWait(100);
+    EXPECT_FALSE(detail->isVisible());
+    EXPECT_EQ(icon->picture(), ArtworkBytes(":/icons/common0.png"));
+    EXPECT_EQ(Caption(page.get(), "资源名称"), "网"); // the hidden labels hold the row all the same
+
+    page->OnRowClick(4, 4); // 资4: played in the web view with this row's address
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(playedMutex);
+        return played.size() == 1;
+    }));
+    EXPECT_EQ(played[0], "http://127.0.0.1/p4");
+    EXPECT_FALSE(detail->isVisible());
+
+    page->OnRowClick(5, 4); // a type that differs in one byte does nothing
+    QTest::qWait(200);
+    EXPECT_FALSE(detail->isVisible());
+    EXPECT_EQ(opened.get().size(), 2u);
+
+    page->OnRowClick(1, 4); // back to 资1: the green button shows again at 7, normal at 80
+    ASSERT_TRUE(WaitFor([&] { return detail->isVisible(); }));
+    EXPECT_TRUE(green->isVisible());
+    EXPECT_EQ(normal->left(), 80);
+    page->OnCategoryClick(1); // a category click closes the detail page too
+    EXPECT_FALSE(detail->isVisible());
+    EXPECT_EQ(f.globals->GameToolsPageDetailUrl.get(), "");
+}
+
+TEST(CatalogPage, ABackPressBeforeTheWorkersEndKeepsTheDetailPageClosed) {
+    PageFixture f;
+    f.writeIndex("电脑技术/QQ技术", {CatalogLine("甲", "资1", "图1")});
+    auto page = f.catalog(CatalogPageId::GeneralTools);
+    Fill(*page, 1);
+    auto* detail = Control<ShapeframeEx>(page.get(), "详细页");
+    auto* icon = Control<PictureEx>(page.get(), "资源图标");
+    for (int i = 0; i < 20; ++i) {
+        page->OnRowClick(1, 4);
+        page->CloseDetailPage(); // before any worker's hand-off is run
+        QTest::qWait(50);
+        EXPECT_FALSE(detail->isVisible()) << i;
+    }
+    EXPECT_TRUE(icon->picture().empty());
+    page->OnRowClick(1, 4);
+    ASSERT_TRUE(WaitFor([&] { return detail->isVisible(); }));
+    EXPECT_TRUE(WaitFor([&] { return icon->picture() == ArtworkBytes(":/icons/generaltools1.png"); }));
+}
+
+TEST(CatalogPage, IconsDifferPerPageButNotForTheSharedKey) {
+    PageFixture f;
+    const std::vector<std::pair<CatalogPageId, const char*>> pages = {
+        {CatalogPageId::Programming, "编程教学/辅助源码"},
+        {CatalogPageId::GameTools, "游戏工具/穿越火线"},
+        {CatalogPageId::GeneralTools, "电脑技术/QQ技术"}};
+    std::vector<Bytes> first, shared;
+    for (const auto& [id, folder] : pages) {
+        f.writeIndex(folder, {CatalogLine("一", "资1", "图1"), CatalogLine("零", "资1", "图0")});
+        auto page = f.catalog(id);
+        Fill(*page, 1);
+        auto* icon = Control<PictureEx>(page.get(), "资源图标");
+        page->OnRowClick(1, 4);
+        ASSERT_TRUE(WaitFor([&] { return !icon->picture().empty(); }));
+        first.push_back(icon->picture());
+        page->OnRowClick(2, 4);
+        ASSERT_TRUE(WaitFor([&] { return icon->picture() != first.back(); }));
+        shared.push_back(icon->picture());
+    }
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_NE(first[1], first[2]);
+    EXPECT_EQ(shared[0], shared[1]);
+    EXPECT_EQ(shared[1], shared[2]);
+}
