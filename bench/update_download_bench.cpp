@@ -141,7 +141,7 @@ void BM_DownloadManager(benchmark::State& state) {
         p.LocalFile = file;
         p.ConnectTimeout = 5000;
         p.ReceiveTimeout = 10000;
-        p.BlockSize = 10240; // as the update sets it
+        p.BlockSize = static_cast<int>(state.range(1)); // 10240 as the update sets it
         p.EventRoutine = [&](int type, int, std::int64_t, int fourth, int) {
             if (type == DownloadEventTaskEnded) {
                 std::lock_guard lock(mutex);
@@ -202,7 +202,7 @@ const SignedFile& Signed(std::int64_t size) {
     const SignatureSecretKey secret = GenerateSecretKey();
     f.key = secret.publicKey();
     f.path = TempFile("signed-" + std::to_string(size));
-    f.publicKeyFile = TempFile("signed.pub");
+    f.publicKeyFile = TempFile("signed-" + std::to_string(size) + ".pub");
     std::ofstream(f.publicKeyFile) << PublicKeyFile(f.key);
     {
         std::ofstream out(f.path, std::ios::binary);
@@ -241,10 +241,12 @@ void BM_MinisignVerify(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(peak) / MB;
 }
 
+// The second argument is the receive block: the update's 10 KiB, and 100 KiB as curl's tool uses.
 BENCHMARK(BM_DownloadManager)
-    ->Arg(64)
-    ->Arg(256)
-    ->Arg(1024)
+    ->Args({64, 10240})
+    ->Args({256, 10240})
+    ->Args({1024, 10240})
+    ->Args({1024, 102400})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
