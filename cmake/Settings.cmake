@@ -13,7 +13,12 @@ set(CLT_PRODUCT_SITE_URL "${_site}/" CACHE STRING "Product site")
 set(CLT_VISIT_COUNTER_URL "${_site}/counter.html" CACHE STRING "Visit counter page")
 set(CLT_CONNECTIVITY_TEST_URL "${_site}/connect.txt" CACHE STRING "Page read by the connectivity test")
 set(CLT_SHARE_SINA_APPKEY "2992571369" CACHE STRING "App key sent to the Sina Weibo share page")
-set(CLT_SHARE_TENCENT_APPKEY "801099517" CACHE STRING "App key sent to the Tencent Weibo share page")
+set(CLT_SHARE_TENCENT_APPKEY "5d41402abc4b2a76b9719d911017c592" CACHE STRING
+    "App key sent to the Tencent Weibo share page: 32 lower-case hexadecimal digits")
+# Hosts (host[:port]) of the three share endpoints; the demo site stands in for them.
+set(CLT_SHARE_SINA_HOST "127.0.0.1:${CLT_DEMO_PORT}" CACHE STRING "Host of the Sina Weibo share endpoint")
+set(CLT_SHARE_TENCENT_HOST "127.0.0.1:${CLT_DEMO_PORT}" CACHE STRING "Host of the Tencent Weibo share endpoint")
+set(CLT_SHARE_QQ_HOST "127.0.0.1:${CLT_DEMO_PORT}" CACHE STRING "Host of the QQ share widget")
 set(CLT_UPDATE_PUBLIC_KEY "" CACHE STRING "minisign public key (base64 line) that signs downloaded builds; empty: the build folder's demo key")
 set(CLT_ZIP_MAX_ENTRIES 20000 CACHE STRING "Most entries a resource pack may hold")
 set(CLT_ZIP_MAX_TOTAL_BYTES 1073741824 CACHE STRING "Most bytes a resource pack may unpack to")

@@ -5,6 +5,7 @@
 //   pack/**        index files, packed in GBK into 澄岚工具箱资源.zip below "澄岚工具箱资源/"
 //   templates/     pages made for every catalogue and media address that points at the site
 //   slides.txt     the carousel pictures, drawn here
+//   filehost.txt   download pages with a second anchor, demo files of a few MB
 // "@SITE@" in any source stands for the site address given on the command line. Every address on the
 // site that a source names must exist in the result, or the build fails. The site is made in a staging
 // folder and swapped in whole, so a failed run leaves the previous site as it was.
@@ -177,6 +178,12 @@ struct Entry {
     std::string sizeLabel; // "教程作者" for tutorials, whose size field names the author
 };
 
+// A download page with a second (mirror) anchor, and filler that makes the demo file a few MB.
+struct FileHostExtra {
+    int anchors = 1;
+    int fillerMiB = 0;
+};
+
 struct SiteState {
     std::string siteUrl;
     QString stage;
@@ -185,6 +192,7 @@ struct SiteState {
     std::map<std::string, Entry> playPages;  // id -> entry
     std::map<std::string, Entry> moviePages; // id -> entry
     std::vector<std::pair<std::string, std::string>> sources; // (where, UTF-8 text) for the link check
+    std::map<std::string, FileHostExtra> fileHostExtras;      // id -> extras from filehost.txt
 };
 
 void Remember(std::map<std::string, Entry>& table, const std::string& id, const Entry& entry,
@@ -413,12 +421,60 @@ void BuildPack(SiteState& site, const QString& sourceDir) {
     pack.close();
 }
 
+// Incompressible bytes, the same on every build for one id.
+Bytes Filler(size_t size, const std::string& id) {
+    Bytes bytes(size, '\0');
+    std::uint32_t x = 2166136261u;
+    for (char c : id)
+        x = (x ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (auto& b : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<char>(x);
+    }
+    return bytes;
+}
+
 // A small archive standing in for the file a catalogue entry offers.
 void WriteDemoFile(const SiteState& site, const std::string& id, const Entry& entry) {
     PackWriter zip(site.stage + "/files/" + Q(id) + ".zip");
     std::string note = entry.name + "\r\n\r\n" + entry.details + "\r\n\r\n使用说明：" + entry.usage +
                        "\r\n\r\n这是澄岚工具箱本地演示站点的示例文件，不含真正的程序。\r\n";
     zip.add(entry.name + "/说明.txt", Gbk(note, "demo file " + id));
+    const auto extra = site.fileHostExtras.find(id);
+    if (extra != site.fileHostExtras.end() && extra->second.fillerMiB > 0)
+        zip.add(entry.name + "/数据.bin", Filler(static_cast<size_t>(extra->second.fillerMiB) << 20, id));
+}
+
+void ReadFileHostExtras(SiteState& site, const QString& sourceDir) {
+    if (!QFileInfo::exists(sourceDir + "/filehost.txt"))
+        return;
+    std::string text;
+    if (!ReadFile(sourceDir + "/filehost.txt", text))
+        return;
+    site.sources.emplace_back("filehost.txt", text);
+    for (const auto& line : Lines(text)) {
+        if (Trim(line).empty() || line[0] == '#')
+            continue;
+        const auto f = SplitText(line, "----");
+        static const std::regex id("^[0-9a-z]+$"), anchors("^[12]$"), size("^[0-9]{1,2}$");
+        if (f.size() != 3 || !std::regex_match(f[0], id) || !std::regex_match(f[1], anchors) ||
+            !std::regex_match(f[2], size)) {
+            Fail("filehost.txt: bad line \"" + line + "\"");
+            continue;
+        }
+        site.fileHostExtras[f[0]] = {std::stoi(f[1]), std::stoi(f[2])};
+    }
+}
+
+// The second anchor of a download page, or nothing; its address is a copy of the file under /mirror/.
+std::string MirrorAnchor(const SiteState& site, const std::string& id) {
+    const auto extra = site.fileHostExtras.find(id);
+    if (extra == site.fileHostExtras.end() || extra->second.anchors < 2)
+        return {};
+    return "  <p><a href=\"" + site.siteUrl + "/mirror/" + id + ".zip\" onclick=\"return recordDownload(" +
+           id + ");\" class=\"btn\">网通备用下载</a></p>";
 }
 
 void BuildEntryPages(SiteState& site, const QString& sourceDir) {
@@ -439,9 +495,16 @@ void BuildEntryPages(SiteState& site, const QString& sourceDir) {
                                                            {"LINK", site.siteUrl + "/files/" + id + ".zip"}};
         // File-host pages are GBK, as the host serves them and as the program decodes them.
         WriteFile(site.stage + "/file-" + Q(id) + ".html", Gbk(Fill(filePage, values), "file page " + id));
-        WriteFile(site.stage + "/down-" + Q(id) + ".html",
-                  Gbk(Fill(downPage, values), "download page " + id));
+        const std::string mirror = MirrorAnchor(site, id);
+        WriteFile(
+            site.stage + "/down-" + Q(id) + ".html",
+            Gbk(ReplaceAll(Fill(downPage, values), "<!--MIRROR-->\n", mirror.empty() ? "" : mirror + "\n"),
+                "download page " + id));
         WriteDemoFile(site, id, e);
+        if (!mirror.empty()) {
+            QDir().mkpath(site.stage + "/mirror");
+            QFile::copy(site.stage + "/files/" + Q(id) + ".zip", site.stage + "/mirror/" + Q(id) + ".zip");
+        }
     }
     for (const auto& [id, e] : site.plainFiles)
         WriteDemoFile(site, id, e);
@@ -699,11 +762,15 @@ int main(int argc, char** argv) {
 
     BuildPages(site, sourceDir);
     BuildPack(site, sourceDir);
+    ReadFileHostExtras(site, sourceDir);
     BuildEntryPages(site, sourceDir);
     BuildSlides(site, sourceDir);
     if (argc == 5)
         CopyExtraFiles(site, QDir(QString::fromLocal8Bit(argv[4])).absolutePath());
     CheckLinks(site);
+    for (const auto& [id, extra] : site.fileHostExtras)
+        if (!site.filePages.count(id))
+            Fail("filehost.txt: " + id + " is no entry with a file-host page");
 
     if (!errors.empty()) {
         for (const auto& e : errors)

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program, serves the demo site on 127.0.0.1 and starts the program
-# against it. Without a display it runs on a virtual one (Xvfb).
+# Installs what is missing, builds the program and the demo site, serves the site on 127.0.0.1 and starts
+# the program against it. Without a display it runs on a virtual one (Xvfb).
+# CLT_DEMO_PORT=<port> chooses the site's port; it is kept in the build's settings for later runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ -n "${CLT_DEMO_PORT:-}" ]; then
+  if ! [[ "$CLT_DEMO_PORT" =~ ^[0-9]{1,5}$ ]] || [ "$CLT_DEMO_PORT" -lt 1 ] || [ "$CLT_DEMO_PORT" -gt 65535 ]; then
+    echo "run-demo: CLT_DEMO_PORT must be a port number from 1 to 65535, not '$CLT_DEMO_PORT'" >&2
+    exit 1
+  fi
+fi
 bash scripts/setup.sh
-cmake --preset default
-cmake --build --preset default -j"$(nproc)"
+cmake --preset default ${CLT_DEMO_PORT:+"-DCLT_DEMO_PORT=$CLT_DEMO_PORT"}
+# Only what the run needs; the tests and benchmarks are built by scripts/test.sh.
+cmake --build --preset default -j"$(nproc)" --target chenglan demo_server demo_site
 port=$(sed -n 's/^CLT_DEMO_PORT:STRING=//p' build/CMakeCache.txt)
 port=${port:-18650}
 build/demo/demo_server build/demo/site "$port" &

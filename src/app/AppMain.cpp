@@ -4,10 +4,12 @@
 #include "app/MainWindow.h"
 #include "platform/Curl.h"
 #include "platform/Files.h"
+#include "platform/ui/EndSignals.h"
 #include "platform/ui/ProgramEnd.h"
 #include "state/Globals.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <unistd.h>
 
@@ -23,6 +25,13 @@ void InitializeRuntime() {
     // The web view's renderer refuses to start as root with its sandbox.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web engine reports its graphics set-up on every start (about 25 lines), and its browser core
+    // logs notes of its own. Quiet unless the user set these variables: Qt's warnings and the core's
+    // errors still show.
+    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=2");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 } // namespace
@@ -39,8 +48,19 @@ int AppMain(int argc, char** argv) {
     RegisterExitRoutine([&globals] { ReleaseGlobals(globals); });
     (void)StartupRoutine();
 
+    // A logout, `kill`, Ctrl-C or a closed terminal ends the program as a close of the main window
+    // does. Before the window is made (a refused second start showing its warning) this start has no
+    // catalogue of its own to remove, so it only ends.
+    MainWindow* created = nullptr;
+    WatchEndSignals([&created](int) {
+        if (created)
+            created->MainWindowOnClosing();
+        ExitProgram(0);
+    });
+
     auto* mainWindow = new MainWindow(globals, AppSettings::Compiled());
     mainWindow->MainWindowOnCreated();
+    created = mainWindow;
     mainWindow->show();
     QApplication::exec();
     ExitProgram(0);

@@ -15,6 +15,11 @@ AppSettings AppSettings::Compiled() {
     s.connectivityTestAddress = CLT_CONNECTIVITY_TEST_URL;
     s.productSiteAddress = CLT_PRODUCT_SITE_URL;
     s.fileHostAddress = CLT_FILE_HOST_URL;
+    s.shareSinaWeiboHost = CLT_SHARE_SINA_HOST;
+    s.shareTencentWeiboHost = CLT_SHARE_TENCENT_HOST;
+    s.shareQQHost = CLT_SHARE_QQ_HOST;
+    s.shareSinaWeiboAppKey = CLT_SHARE_SINA_APPKEY;
+    s.shareTencentWeiboAppKey = CLT_SHARE_TENCENT_APPKEY;
     s.updatePublicKey = UpdatePublicKey;
     return s;
 }

@@ -3,6 +3,7 @@
 #include "Artwork.h"
 #include "app/HomePage.h"
 #include "app/ProcessWindows.h"
+#include "app/ShareButtons.h"
 #include "app/SkinCentreWindow.h"
 #include "catalogue/PackUnpacking.h"
 #include "catalogue/ui/CatalogPage.h"
@@ -14,7 +15,9 @@
 #include "kit/PictureEx.h"
 #include "kit/ToolbarEx.h"
 #include "kit/WindowEx.h"
+#include "online/FileHostLink.h"
 #include "online/RemoteInfo.h"
+#include "online/ui/GreenDownload.h"
 #include "online/ui/UpdateWindow.h"
 #include "platform/Files.h"
 #include "platform/Ini.h"
@@ -142,7 +145,7 @@ void MainWindow::MainWindowOnCreated() {
     globals_.InitialisedFlag = 0;
     ui_->窗口EX1->setTitleText("澄岚工具箱 5.5");
 
-    homePage_ = new HomePage(globals_);
+    homePage_ = new HomePage(globals_, settings_.linkNewsPageAddress, [this] { ShowInitialisingTip(); });
     AttachPageWindow(homePage_);
     homePage_->HomePageOnCreated();
     programmingPage_ = new CatalogPage(CatalogPageId::Programming, globals_);
@@ -163,6 +166,15 @@ void MainWindow::MainWindowOnCreated() {
     funnyVideoPage_->setPlayInWebView([this] { PlayInWebView(PlayerSource::FunnyVideoPage); });
     for (CatalogPage* page : {programmingPage_, gameToolsPage_, generalToolsPage_})
         page->setPlayInWebView([this](const std::string& url) { PlayAddressInWebView(url); });
+    // The detail pages' share pictures and green download.
+    const std::pair<CatalogPage*, FileHostPage> detailPages[] = {
+        {programmingPage_, FileHostPage::Programming},
+        {gameToolsPage_, FileHostPage::GameTools},
+        {generalToolsPage_, FileHostPage::GeneralTools}};
+    for (const auto& [page, fileHostPage] : detailPages) {
+        BindShareButtons(page, settings_);
+        BindGreenDownload(page, globals_, fileHostPage, FileHostNameOf(settings_.fileHostAddress));
+    }
 
     QWidget* const buttonPages[7] = {
         homePage_, programmingPage_, gameToolsPage_, generalToolsPage_, moviePage_, this, funnyVideoPage_};
@@ -314,6 +326,8 @@ void MainWindow::WireStartupChain() {
                 announcement->setCaption(caption);
         });
     };
+    chain.startCarousel = homePage_->carouselThreadStarter();
+    chain.startLinkBarAndNews = homePage_->linkBarAndNewsThreadStarter();
     chain.startUnpack = [&chain] { UnpackResourcePackThread(chain); };
     chain.armCarouselRing = [home = QPointer<HomePage>(homePage_)] {
         if (home)

@@ -15,9 +15,10 @@ void EnsureSingleInstance(Globals& globals, const std::string& name, std::option
                           std::optional<std::string> message, std::optional<int> icon) {
     const std::string guardName = name.empty() ? kDefaultGuardName : name;
     // Testing for the guard and taking it is one atomic step here, so two instances started at the same
-    // moment cannot both run.
-    // The guard lives in the base folder: two instances sharing one catalogue folder refuse each other.
-    if (TakeNamedGuard(guardName, globals.BaseFolder.get()) != GuardResult::HeldElsewhere)
+    // moment cannot both run. The guard is named after the base folder, so two instances sharing one
+    // catalogue folder refuse each other, and it lives in the runtime folder, so it works also when the
+    // base folder could not be made. A guard that cannot be taken at all lets the program run.
+    if (TakeNamedGuard(FolderGuardName(guardName, globals.BaseFolder.get())) != GuardResult::HeldElsewhere)
         return;
     if (showMessage.value_or(false)) {
         ShowOwnedMessageBox(globals, message.value_or("对不起,该进程已打开!"), icon,

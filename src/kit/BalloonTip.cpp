@@ -1,6 +1,7 @@
 #include "kit/BalloonTip.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -21,7 +22,8 @@ class BalloonPopup : public QWidget {
     explicit BalloonPopup(QWidget* owner)
         : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
         setObjectName(QStringLiteral("balloonPopup"));
-        setAttribute(Qt::WA_TranslucentBackground);
+        // Shaped by a window mask rather than see-through pixels: without a compositor (Xvfb, many light
+        // desktops) see-through pixels show black, a mask cuts the corners away on every X server.
         setAttribute(Qt::WA_ShowWithoutActivating);
         auto* row = new QHBoxLayout(this);
         row->setSpacing(8);
@@ -49,13 +51,29 @@ class BalloonPopup : public QWidget {
         tailOnTop_ = onTop;
         tailX_ = tailX;
         layout()->setContentsMargins(12, 8 + (onTop ? TailHeight : 0), 12, 8 + (onTop ? 0 : TailHeight));
+        updateMask();
         update();
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        // The fill under the outline's smoothed edge, so the pixels the mask keeps blend into the balloon.
+        painter.fillRect(rect(), Fill);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Border, 1));
+        painter.setBrush(Fill);
+        painter.drawPath(outline());
+    }
+    void resizeEvent(QResizeEvent*) override { updateMask(); }
+    void mousePressEvent(QMouseEvent*) override { hide(); }
+
+  private:
+    static constexpr QColor Fill = QColor(255, 255, 225);
+    static constexpr QColor Border = QColor(118, 118, 118);
+
+    // The rounded box with its tail, on pixel centres so the one-pixel border is sharp.
+    QPainterPath outline() const {
         const QRectF body = QRectF(rect()).adjusted(0.5, tailOnTop_ ? TailHeight + 0.5 : 0.5, -0.5,
                                                     tailOnTop_ ? -0.5 : -TailHeight - 0.5);
         QPainterPath path;
@@ -67,14 +85,23 @@ class BalloonPopup : public QWidget {
         tail.lineTo(tailX_ + 0.5, tip);
         tail.lineTo(tailX_ + TailHalfWidth, edge);
         tail.closeSubpath();
-        path = path.united(tail);
-        painter.setPen(QPen(QColor(118, 118, 118), 1));
-        painter.setBrush(QColor(255, 255, 225));
-        painter.drawPath(path);
+        return path.united(tail);
     }
-    void mousePressEvent(QMouseEvent*) override { hide(); }
 
-  private:
+    // Every pixel the outline and its border touch is kept; the rest of the rectangle is cut away.
+    void updateMask() {
+        if (size().isEmpty())
+            return;
+        QBitmap shape(size());
+        shape.fill(Qt::color0);
+        QPainter painter(&shape);
+        painter.setPen(QPen(Qt::color1, 1));
+        painter.setBrush(Qt::color1);
+        painter.drawPath(outline());
+        painter.end();
+        setMask(shape);
+    }
+
     QLabel* icon_ = nullptr;
     QLabel* text_ = nullptr;
     bool tailOnTop_ = true;

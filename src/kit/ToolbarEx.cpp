@@ -34,6 +34,13 @@ std::string ToolbarEx::buttonTitle(int index) const {
     return buttons_[static_cast<size_t>(index - 1)].title.toStdString();
 }
 
+void ToolbarEx::setButtonTitle(int index, const std::string& title) {
+    if (index < 1 || index > buttonCount())
+        return;
+    buttons_[static_cast<size_t>(index - 1)].title = QString::fromStdString(title);
+    update();
+}
+
 quintptr ToolbarEx::buttonValue(int index) const {
     if (index < 1 || index > buttonCount())
         return 0;
@@ -106,8 +113,9 @@ void ToolbarEx::paintEvent(QPaintEvent*) {
             painter.drawPixmap(QRect(topLeft, size), button.icon);
         }
         painter.setPen(QColor::fromRgb(textColour_));
-        const QRect textBox(box.left(), IconTop + IconBoxHeight, box.width(),
-                            height() - IconTop - IconBoxHeight);
+        // A button without an icon has its title in the middle of the whole height.
+        const int textTop = button.icon.isNull() ? 0 : IconTop + IconBoxHeight;
+        const QRect textBox(box.left(), textTop, box.width(), height() - textTop);
         painter.drawText(textBox, Qt::AlignHCenter | Qt::AlignVCenter,
                          metrics.elidedText(button.title, Qt::ElideRight, box.width() - 4));
     }

@@ -1,6 +1,7 @@
 #pragma once
-// A row of big buttons, each an icon above a title (the main window's page toolbar). At most one
-// button is selected; a click (press and release on one button) reports its 1-based index.
+// A row of big buttons, each an icon above a title (the main window's page toolbar), or a title alone
+// (the home page's link bar). At most one button is selected; a click (press and release on one button)
+// reports its 1-based index.
 #include "kit/ButtonRowTracker.h"
 #include "platform/Text.h"
 
@@ -20,6 +21,8 @@ class ToolbarEx : public QWidget {
     int addButton(const Bytes& pngIcon, const std::string& title, int width, quintptr value);
     int buttonCount() const { return static_cast<int>(buttons_.size()); }
     std::string buttonTitle(int index) const;
+    // An index out of range changes nothing.
+    void setButtonTitle(int index, const std::string& title);
     quintptr buttonValue(int index) const;
     // Selecting a button unselects the others; unselecting the selected one leaves none selected.
     // An index out of range changes nothing.

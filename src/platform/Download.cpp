@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -36,6 +37,12 @@ struct DownloadTask {
     CurlMulti multi; // curl_multi_wakeup cuts the thread's wait short when a stop is asked
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> done{0};
+    std::atomic<int> fileError{0};
+
+    void noteFileError(int error) {
+        int none = 0;
+        fileError.compare_exchange_strong(none, error != 0 ? error : EIO);
+    }
 
     std::mutex endMutex;
     std::condition_variable endCv;
@@ -77,8 +84,10 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
             t->task->notify(DownloadEventTotalLength, length, 0, 0);
         }
     }
-    if (std::fwrite(data, 1, n, t->file) != n)
+    if (std::fwrite(data, 1, n, t->file) != n) {
+        t->task->noteFileError(errno);
         return 0;
+    }
     t->task->done += static_cast<std::int64_t>(n);
     return n;
 }
@@ -96,6 +105,8 @@ Outcome Fetch(DownloadTask& task, const std::string& partPath) {
     if (p.Url.empty() || p.LocalFile.empty() || !task.multi)
         return outcome;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partPath.c_str(), "wb"));
+    if (!file)
+        task.noteFileError(errno);
     CurlEasy curl = NewCurlEasy();
     if (!file || !curl)
         return outcome;
@@ -144,6 +155,8 @@ Outcome Fetch(DownloadTask& task, const std::string& partPath) {
     curl_multi_remove_handle(multi, h);
 
     const bool closed = std::fclose(file.release()) == 0; // a failed flush means a short file
+    if (!closed)
+        task.noteFileError(errno);
     outcome.totalReported = t.totalReported;
     outcome.complete =
         !cut && !task.stop && result == CURLE_OK && closed && outcome.status >= 200 && outcome.status < 300;
@@ -159,6 +172,8 @@ void RunTask(std::shared_ptr<DownloadTask> task) {
     if (outcome.complete) {
         std::filesystem::rename(partPath, localFile, ec);
         outcome.complete = !ec;
+        if (ec)
+            task->noteFileError(ec.value());
     }
     if (!outcome.complete && !localFile.empty())
         std::filesystem::remove(partPath, ec);
@@ -200,6 +215,11 @@ int Download::AddTask(const TaskParam& param) {
 std::int64_t Download::GetDoneLength() const {
     std::lock_guard lock(taskMutex_);
     return task_ ? task_->done.load() : 0;
+}
+
+int Download::GetFileError() const {
+    std::lock_guard lock(taskMutex_);
+    return task_ ? task_->fileError.load() : 0;
 }
 
 void Download::DestroyTask() {

@@ -23,6 +23,10 @@ class Download {
     int AddTask(const TaskParam& param);
     // Bytes written by the task held, also after it ended; 0 when none is held.
     std::int64_t GetDoneLength() const;
+    // errno of the first file operation of the task held that failed (creating, writing or closing its
+    // ".part", or the final rename); 0 when none failed or no task is held. Tells a full disk or a folder
+    // that cannot be written from a network failure.
+    int GetFileError() const;
     // Stops and frees the task when there is one: no event is given after the stop, its ".part" is
     // removed and the thread joined. Does nothing when no task is held. From the event routine
     // itself it only asks the task to stop.

@@ -119,6 +119,35 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
+// Adds `name` to or takes it out of the ".hidden" list of `parent` (a folder with "/", or "").
+bool ListAsHidden(const std::string& parent, const std::string& name, bool hide) {
+    const std::string listPath = parent + ".hidden";
+    std::lock_guard lock(hiddenListMutex);
+    const Bytes old = ReadFileBytes(listPath);
+    std::vector<std::string> lines = SplitLines(old);
+    std::vector<std::string> kept;
+    bool listed = false;
+    for (const std::string& line : lines) {
+        if (LineName(line) == name) {
+            if (hide && !listed)
+                kept.push_back(line);
+            listed = true;
+        } else {
+            kept.push_back(line);
+        }
+    }
+    if (hide && !listed)
+        kept.push_back(name);
+    if (kept == lines)
+        return true;
+    if (kept.empty())
+        return RemoveFile(listPath) || !FileExists(listPath);
+    Bytes list;
+    for (const std::string& line : kept)
+        list += line + "\n";
+    return WriteFileBytes(listPath, list);
+}
+
 } // namespace
 
 bool FileExists(const std::string& path) {
@@ -219,7 +248,13 @@ bool DeleteDirectory(const std::string& path) {
     if (fd < 0)
         return false;
     const bool emptied = EmptyFolder(fd);
-    return rmdir(folder.c_str()) == 0 && emptied;
+    if (rmdir(folder.c_str()) != 0)
+        return false;
+    // The hidden attribute belongs to the folder: its line in the parent's list goes with it.
+    std::string parent, name;
+    if (SplitParentAndName(folder, parent, name))
+        ListAsHidden(parent, name, false);
+    return emptied;
 }
 
 bool MakeDirectory(const std::string& path) {
@@ -238,32 +273,7 @@ bool SetFileAttributes(const std::string& path, int attributes) {
     const bool hide = (attributes & kHiddenAttribute) != 0;
     if (hide && name.find_first_of("\r\n") != std::string::npos)
         return false; // cannot be listed one name per line
-    const std::string listPath = parent + ".hidden";
-
-    std::lock_guard lock(hiddenListMutex);
-    const Bytes old = ReadFileBytes(listPath);
-    std::vector<std::string> lines = SplitLines(old);
-    std::vector<std::string> kept;
-    bool listed = false;
-    for (const std::string& line : lines) {
-        if (LineName(line) == name) {
-            if (hide && !listed)
-                kept.push_back(line);
-            listed = true;
-        } else {
-            kept.push_back(line);
-        }
-    }
-    if (hide && !listed)
-        kept.push_back(name);
-    if (kept == lines)
-        return true;
-    if (kept.empty())
-        return RemoveFile(listPath) || !FileExists(listPath);
-    Bytes list;
-    for (const std::string& line : kept)
-        list += line + "\n";
-    return WriteFileBytes(listPath, list);
+    return ListAsHidden(parent, name, hide);
 }
 
 int FileAttributes(const std::string& path) {

@@ -21,8 +21,9 @@ bool RemoveFile(const std::string& path);
 // rename fails instead.
 bool RenameFile(const std::string& path, const std::string& newName);
 // Removes a folder with everything below it. Symbolic links inside are removed as links; their targets
-// are never touched, and a `path` that is itself a symbolic link is refused. False when the folder is
-// absent or something in it could not be removed.
+// are never touched, and a `path` that is itself a symbolic link is refused. A removed folder's name is
+// taken out of its parent's ".hidden" list. False when the folder is absent or something in it could not
+// be removed.
 bool DeleteDirectory(const std::string& path);
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool MakeDirectory(const std::string& path);

@@ -1,8 +1,10 @@
 #include "platform/NamedGuard.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,4 +42,29 @@ GuardResult TakeNamedGuard(const std::string& name, const std::string& folder) {
     int error = errno;
     ::close(fd);
     return error == EWOULDBLOCK ? GuardResult::HeldElsewhere : GuardResult::Unavailable;
+}
+
+std::string FolderGuardName(const std::string& name, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path = fs::absolute(fs::path(folder), error);
+    if (!error) {
+        const fs::path resolved = fs::weakly_canonical(path, error);
+        if (!error)
+            path = resolved;
+    }
+    std::string key = path.lexically_normal().string();
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    // FNV-1a: stable across builds, which a guard shared by two builds of the program needs.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : key) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string hex(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        hex[static_cast<size_t>(i)] = digits[hash & 0xF];
+    return name + "-" + hex;
 }

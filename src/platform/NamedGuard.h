@@ -12,3 +12,8 @@ GuardResult TakeNamedGuard(const std::string& name, const std::string& folder = 
 
 // The file that carries the guard `name` in `folder` (empty: $XDG_RUNTIME_DIR, else the temporary folder).
 std::string NamedGuardPath(const std::string& name, const std::string& folder = {});
+
+// The name of the guard `name` for one folder: `name` and a digest of the folder's absolute, normal
+// path, so two spellings of one folder (a doubled "/", a trailing "/", a link) share the guard and other
+// folders do not. The folder need not exist.
+std::string FolderGuardName(const std::string& name, const std::string& folder);

@@ -1,9 +1,22 @@
 #include "platform/Threads.h"
 
+#include <atomic>
 #include <thread>
 
+namespace {
+std::atomic<int> runningWorkers{0};
+}
+
 void StartThread(std::function<void()> routine) {
-    std::thread(std::move(routine)).detach();
+    ++runningWorkers;
+    std::thread([routine = std::move(routine)] {
+        routine();
+        --runningWorkers;
+    }).detach();
+}
+
+int RunningWorkers() {
+    return runningWorkers.load();
 }
 
 bool IsWindowThread() {

@@ -14,6 +14,8 @@
 
 // Starts `routine` on a new detached thread; nothing joins it.
 void StartThread(std::function<void()> routine);
+// Workers started by StartThread that have not returned yet (a worker the program ends under never does).
+int RunningWorkers();
 
 // True on the thread that runs the message loop (or when there is no application object).
 bool IsWindowThread();

@@ -34,7 +34,7 @@ void ReleaseGlobals(Globals& g) {
     }
     auto clearEntries = [](auto& entries) {
         for (auto& entry : entries) {
-            entry.Caption.clear();
+            entry.Text.clear();
             entry.Url.clear();
         }
     };

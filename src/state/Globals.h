@@ -28,7 +28,7 @@ struct CarouselSlide {
 };
 
 struct LinkEntry {
-    SharedText Caption;
+    SharedText Text;
     SharedText Url;
 };
 

@@ -2,12 +2,16 @@
 // A main window built as the program builds it, on a temporary base folder, with its own guard name and
 // no start-up workers unless a test starts them.
 #include "app/MainWindow.h"
+#include "platform/NamedGuard.h"
 #include "state/Globals.h"
 #include "support/TempDir.h"
+#include "support/Workers.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 inline std::string UniqueGuardName() {
     static std::atomic<int> counter{0};
@@ -28,6 +32,14 @@ struct AppFixture {
         return s;
     }();
     std::unique_ptr<MainWindow> window;
+
+    // Workers still running read the state below; the guard's lock file lives in the runtime folder,
+    // outside the temporary folders: removed here.
+    ~AppFixture() {
+        WaitForWorkers();
+        window.reset();
+        ::unlink(NamedGuardPath(FolderGuardName(settings.instanceGuardName, settings.baseFolder)).c_str());
+    }
 
     MainWindow& create() {
         window = std::make_unique<MainWindow>(*globals, settings);

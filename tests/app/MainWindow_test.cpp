@@ -217,7 +217,7 @@ TEST(MainWindow, ClosingRemovesTheCatalogueAndEndsWithZero) {
 TEST(MainWindow, SecondInstanceWarnsAndEndsBeforeLoadingPages) {
     AppFixture f;
     WriteFileBytes(f.run.file("澄岚工具箱x"), "new build"); // swapped in even by a refused start
-    ASSERT_EQ(TakeNamedGuard(f.settings.instanceGuardName, f.base.path()),
+    ASSERT_EQ(TakeNamedGuard(FolderGuardName(f.settings.instanceGuardName, f.base.path())),
               GuardResult::Taken); // "first instance"
     std::vector<MessageBoxRequest> boxes;
     SetMessageBoxResponder([&](const MessageBoxRequest& r) {

@@ -67,7 +67,7 @@ TEST(ProgramState, ReleaseGlobalsEmptiesEverythingOnceFromAnyState) {
     auto g = InitGlobals();
     g->BaseFolder.set("/base/");
     g->ResourcePackBytes.set(std::string("PK\0\0", 4));
-    g->NewsEntries[9].Caption.set("新闻");
+    g->NewsEntries[9].Text.set("新闻");
     g->CarouselSlides[4].PictureUrl.set("http://127.0.0.1/5.png");
     g->ProgrammingPageCurrentCategory.set("辅助源码");
     g->UpdateTaskParam->Url = "http://127.0.0.1/x";
@@ -78,7 +78,7 @@ TEST(ProgramState, ReleaseGlobalsEmptiesEverythingOnceFromAnyState) {
     ReleaseGlobals(*g);
     EXPECT_TRUE(g->BaseFolder.empty());
     EXPECT_TRUE(g->ResourcePackBytes.empty());
-    EXPECT_TRUE(g->NewsEntries[9].Caption.empty());
+    EXPECT_TRUE(g->NewsEntries[9].Text.empty());
     EXPECT_TRUE(g->CarouselSlides[4].PictureUrl.empty());
     EXPECT_TRUE(g->ProgrammingPageCurrentCategory.empty());
     EXPECT_TRUE(g->UpdateTaskParam->Url.empty());

@@ -335,3 +335,22 @@ TEST(CatalogPage, IconsDifferPerPageButNotForTheSharedKey) {
     EXPECT_EQ(shared[0], shared[1]);
     EXPECT_EQ(shared[1], shared[2]);
 }
+
+TEST(CatalogPage, AddressesFromThePackOpenOnlyWebPages) {
+    PageFixture f;
+    OpenedUrls opened;
+    f.writeIndex("编程教学/辅助源码", {CatalogLine("本地", "资3", "图1", "file:///etc/passwd"),
+                                       CatalogLine("脚本", "资3", "图1", "javascript:alert(1)"),
+                                       CatalogLine("程序", "资2", "图1", "/usr/bin/xterm"),
+                                       CatalogLine("网页", "资3", "图1", "http://127.0.0.1/ok")});
+    auto page = f.catalog(CatalogPageId::Programming);
+    Fill(*page, 1);
+    for (int row = 1; row <= 4; ++row) {
+        page->OnRowClick(row, 4);
+        page->OnNormalDownload();
+        page->CloseDetailPage();
+    }
+    WaitForWorkers();
+    // The web page twice: by its type, then by the normal download that a hidden page would not offer.
+    EXPECT_EQ(opened.get(), (std::vector<std::string>{"http://127.0.0.1/ok", "http://127.0.0.1/ok"}));
+}

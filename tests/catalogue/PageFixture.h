@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "platform/ui/Shell.h"
 #include "support/TempDir.h"
+#include "support/Workers.h"
 
 #include <QTest>
 
@@ -32,6 +33,7 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
 }
 
 struct PageFixture {
+    ~PageFixture() { WaitForWorkers(); }
     TempDir base;
     std::unique_ptr<Globals> globals = [this] {
         auto g = InitGlobals();

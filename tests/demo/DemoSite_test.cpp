@@ -300,6 +300,34 @@ TEST(DemoSite, FileHostResolvesEveryGreenDownload) {
     EXPECT_GE(resolved, 20);
 }
 
+// Some download pages carry a second matching anchor after the first, and some files take a moment to
+// download: both as site-src/filehost.txt lists them.
+TEST(DemoSite, FileHostHasPagesWithTwoAnchorsAndFilesOfSomeMegabytes) {
+    static const std::regex anchor(R"re(<a href="http://(.*?)" onclick)re", std::regex::icase);
+    int twoAnchors = 0, large = 0;
+    for (const std::string id : {"4735e5", "50979b", "91fab3", "546343"}) {
+        SCOPED_TRACE(id);
+        const std::string page = DecodePage("down-" + id + ".html");
+        std::vector<std::string> links;
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), anchor); it != std::sregex_iterator();
+             ++it)
+            links.push_back("http://" + (*it)[1].str());
+        ASSERT_FALSE(links.empty());
+        EXPECT_EQ(links[0], kSiteUrl + "/files/" + id + ".zip");
+        if (links.size() == 2) {
+            EXPECT_EQ(links[1], kSiteUrl + "/mirror/" + id + ".zip");
+            EXPECT_EQ(ReadSiteFile(SitePath(links[1])), ReadSiteFile(SitePath(links[0])));
+            ++twoAnchors;
+        }
+        if (ReadSiteFile("files/" + id + ".zip").size() > 2'000'000)
+            ++large;
+    }
+    EXPECT_EQ(twoAnchors, 2);
+    EXPECT_EQ(large, 4);
+    EXPECT_LT(ReadSiteFile("files/f27e6d.zip").size(),
+              10'000u); // an entry not listed keeps the small archive
+}
+
 TEST(DemoSite, ServerServesTheFolderAndNothingOutsideIt) {
     QProcess server;
     server.start(QString(CLT_BINARY_DIR) + "/demo/demo_server", {QString::fromStdString(kSiteDir), "0"});

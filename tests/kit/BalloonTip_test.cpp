@@ -1,7 +1,9 @@
 #include "KitTestSupport.h"
 #include "kit/BalloonTip.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,4 +57,31 @@ TEST(BalloonTip, ClickOnTheBalloonClosesIt) {
     ASSERT_TRUE(tip.isBalloonShown());
     QTest::mouseClick(tip.popup(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(tip.isBalloonShown());
+}
+
+// Without a compositor see-through pixels show black, so the balloon is cut to its shape by a mask:
+// the corners go, the body and the tail stay, wherever the tail points.
+TEST(BalloonTip, TheWindowIsCutToTheBalloonsShape) {
+    BalloonTip tip;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int y : {screen.top() + 50, screen.bottom() - 5}) {
+        tip.ShowBalloon(screen.left() + 100, y, "正在初始化中，请稍后！", -1, false);
+        QWidget* popup = tip.popup();
+        ASSERT_TRUE(popup && popup->isVisible());
+        const QRegion shape = popup->mask();
+        const QRect box = popup->rect();
+        const bool tailOnTop = popup->y() == y;
+        const int tailX = 100 - (popup->x() - screen.left());
+        const int bodyTop = tailOnTop ? 10 : 0;
+        const int bodyBottom = tailOnTop ? box.bottom() : box.bottom() - 10;
+        EXPECT_FALSE(shape.isEmpty());
+        for (const QPoint corner : {QPoint(0, bodyTop), QPoint(box.right(), bodyTop), QPoint(0, bodyBottom),
+                                    QPoint(box.right(), bodyBottom)})
+            EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+        EXPECT_FALSE(
+            shape.contains(QPoint(box.right() - 5, tailOnTop ? 1 : box.bottom() - 1))); // beside the tail
+        EXPECT_TRUE(shape.contains(box.center()));
+        EXPECT_TRUE(shape.contains(QPoint(box.center().x(), bodyTop)));               // the border itself
+        EXPECT_TRUE(shape.contains(QPoint(tailX, tailOnTop ? 1 : box.bottom() - 1))); // near the tail's tip
+    }
 }

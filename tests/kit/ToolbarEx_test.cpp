@@ -82,3 +82,36 @@ TEST_F(ToolbarExTest, LargeIconIsFittedIntoTheIconBox) {
     EXPECT_NE(shot.pixelColor(box.left() + 6, 30), QColor(Qt::red));
     EXPECT_NE(shot.pixelColor(box.center().x(), 60), QColor(Qt::red));
 }
+
+// A bar of title-only buttons lower than the icon box (the home page's link bar): titles can be replaced,
+// also by an empty one, and are painted inside the bar.
+TEST(ToolbarEx, TitleOnlyButtonsShowTheirTitlesInALowBar) {
+    ToolbarEx bar;
+    bar.resize(330, 35);
+    bar.setTextColour(0x000000);
+    for (const char* title : {"澄岚官网", "新手必看", "资源投稿"})
+        bar.addButton({}, title, 110, 0);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+
+    bar.setButtonTitle(2, "新的标题");
+    bar.setButtonTitle(3, "");
+    bar.setButtonTitle(4, "x"); // out of range: nothing changes
+    EXPECT_EQ(bar.buttonTitle(2), "新的标题");
+    EXPECT_EQ(bar.buttonTitle(3), "");
+    EXPECT_EQ(bar.buttonCount(), 3);
+
+    const QImage image = bar.grab().toImage();
+    auto darkPixels = [&](int button) {
+        int dark = 0;
+        const QRect box = bar.buttonRect(button);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (image.pixelColor(x, y).alpha() > 128 && image.pixelColor(x, y).lightness() < 100)
+                    ++dark;
+        return dark;
+    };
+    EXPECT_GT(darkPixels(1), 10);
+    EXPECT_GT(darkPixels(2), 10);
+    EXPECT_EQ(darkPixels(3), 0);
+}

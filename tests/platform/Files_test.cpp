@@ -178,6 +178,32 @@ TEST(Files, HiddenAttributeKeepsTheListOfTheFolder) {
     EXPECT_FALSE(FileExists(fresh.file(".hidden")));
 }
 
+TEST(Files, ADeletedFolderLeavesTheHiddenList) {
+    TempDir dir;
+    const std::string list = dir.file(".hidden");
+    ASSERT_TRUE(MakeDirectory(dir.file("澄岚工具箱资源/编程教学")));
+    ASSERT_TRUE(MakeDirectory(dir.file("other")));
+    ASSERT_TRUE(SetFileAttributes(dir.file("other"), 2));
+    ASSERT_TRUE(SetFileAttributes(dir.file("澄岚工具箱资源"), 2));
+    ASSERT_EQ(ReadFileBytes(list), "other\n澄岚工具箱资源\n");
+
+    EXPECT_TRUE(DeleteDirectory(dir.path() + "/澄岚工具箱资源/"));
+    EXPECT_EQ(ReadFileBytes(list), "other\n"); // only its own line goes
+    EXPECT_FALSE(DeleteDirectory(dir.file("澄岚工具箱资源")));
+    EXPECT_EQ(ReadFileBytes(list), "other\n");
+    EXPECT_TRUE(DeleteDirectory(dir.file("other")));
+    EXPECT_FALSE(FileExists(list)); // the last line took the list with it
+
+    // A folder that could not be removed keeps its line.
+    ASSERT_TRUE(MakeDirectory(dir.file("stays/inner")));
+    ASSERT_TRUE(SetFileAttributes(dir.file("stays"), 2));
+    ASSERT_EQ(::chmod(dir.file("stays").c_str(), 0500), 0);
+    const bool asRoot = ::geteuid() == 0; // root removes it all the same
+    EXPECT_EQ(DeleteDirectory(dir.file("stays")), asRoot);
+    EXPECT_EQ(ReadFileBytes(list), asRoot ? "" : "stays\n");
+    ::chmod(dir.file("stays").c_str(), 0700);
+}
+
 TEST(Files, Folders) {
     const std::string run = RunFolder();
     EXPECT_EQ(run.back(), '/');

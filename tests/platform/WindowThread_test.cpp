@@ -1,3 +1,4 @@
+#include "platform/Files.h"
 #include "platform/NamedGuard.h"
 #include "platform/Threads.h"
 #include "platform/ui/MessageBox.h"
@@ -215,6 +216,28 @@ TEST(NamedGuard, AGuardFileThatIsNotOursIsNeverUsed) {
     ASSERT_EQ(::symlink("/etc/passwd", NamedGuardPath(linkName, folder.path()).c_str()), 0);
     EXPECT_EQ(TakeNamedGuard(linkName, folder.path()), GuardResult::Unavailable);
     EXPECT_EQ(TakeNamedGuard("fresh", folder.path()), GuardResult::Taken);
+}
+
+TEST(NamedGuard, AFolderGuardIsOneForEverySpellingOfTheFolderAndWorksWhereTheFolderCannotBe) {
+    TempDir dir, runtime;
+    ASSERT_TRUE(MakeDirectory(dir.file("data/澄岚工具箱")));
+    ASSERT_EQ(::symlink(dir.file("data").c_str(), dir.file("link").c_str()), 0);
+    ASSERT_TRUE(WriteFileBytes(dir.file("file"), "not a folder"));
+    const std::string name = "禁止重复运行1";
+    const std::string base = FolderGuardName(name, dir.file("data/澄岚工具箱/"));
+    EXPECT_EQ(base.rfind(name + "-", 0), 0u);
+    for (const std::string& spelling : {dir.file("data/澄岚工具箱"), dir.path() + "/data//澄岚工具箱/",
+                                        dir.file("data/./x/../澄岚工具箱/"), dir.file("link/澄岚工具箱/")})
+        EXPECT_EQ(FolderGuardName(name, spelling), base) << spelling;
+    EXPECT_NE(FolderGuardName(name, dir.file("data/other/")), base);
+
+    // A base folder below a file can never be made; its guard is still one, held by the first taker.
+    const std::string unusable = FolderGuardName(name, dir.file("file/澄岚工具箱/"));
+    EXPECT_EQ(FolderGuardName(name, dir.file("file/澄岚工具箱")), unusable);
+    EXPECT_NE(unusable, base);
+    EXPECT_EQ(TakeNamedGuard(unusable, runtime.path()), GuardResult::Taken);
+    EXPECT_EQ(TakeNamedGuard(unusable, runtime.path()), GuardResult::HeldElsewhere);
+    EXPECT_EQ(TakeNamedGuard(base, runtime.path()), GuardResult::Taken);
 }
 
 TEST(MessageBoxes, BoxFromAWorkerLeavesTheProgramsWindowsUsable) {

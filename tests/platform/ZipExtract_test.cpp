@@ -251,10 +251,10 @@ TEST(ZipExtract, LimitsRefuseTheWholeArchiveBeforeWriting) {
         ZipLimits limits;
         bool ok;
     } cases[] = {
-        {{3, 3000}, true},
-        {{2, 3000}, false},
-        {{3, 2999}, false},
-        {{0, 0}, false},
+        {{3, 3000, {}}, true},
+        {{2, 3000, {}}, false},
+        {{3, 2999, {}}, false},
+        {{0, 0, {}}, false},
     };
     for (const Case& c : cases) {
         TempDir one;

@@ -1,0 +1,89 @@
+#pragma once
+// The program's file-download dialog: shows the file's name and address, asks where to save it, downloads
+// it with the download manager (into a temporary name that takes the chosen name only when whole), shows
+// progress, speed and time left, can be cancelled at any moment, and says in plain words why a download
+// failed.
+#include "platform/Download.h"
+
+#include <QDialog>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class FileDownloadDialog;
+}
+class QTimer;
+
+// Capacity, in UTF-16 units, that a link must fit together with a terminating zero.
+inline constexpr int kDownloadLinkCapacity = 1024;
+
+// Whether a link may be handed to the dialog: http or https with a host, nothing that a strict address
+// refuses (spaces and control characters included), and short enough for kDownloadLinkCapacity.
+bool IsDownloadableLink(const std::string& link);
+// The name the address suggests for the saved file: its last path segment, decoded, without characters
+// that would make it a path; "download" when there is none.
+std::string FileNameFromLink(const std::string& link);
+
+// Tests answer the save question instead of a save dialog: the responder gets the suggested path and
+// returns the chosen one, or "" to decline. An empty function restores the dialog.
+using SaveLocationResponder = std::function<std::string(const std::string& suggestedPath)>;
+void SetSaveLocationResponder(SaveLocationResponder responder);
+
+enum class DownloadFailure { None, NoConnection, ServerError, DiskFull, FolderNotWritable, Interrupted };
+// The sentence shown for a failure; `status` is the server's HTTP status for ServerError.
+std::string DownloadFailureText(DownloadFailure failure, int status);
+
+class FileDownloadDialog : public QDialog {
+    Q_OBJECT
+  public:
+    enum class State { Asking, Running, Done, Failed, Cancelled };
+
+    explicit FileDownloadDialog(const std::string& link, QWidget* parent = nullptr);
+    ~FileDownloadDialog() override;
+
+    // Asks where to save, starting in the user's download folder with the name from the address, then
+    // starts. Declining closes the dialog.
+    void askAndStart();
+    void start(const std::string& savePath);
+    // Stops the download at once and removes the partial file; the chosen name is left as it was.
+    void cancel();
+
+    State state() const { return state_; }
+    DownloadFailure failure() const { return failure_; }
+    std::string link() const { return link_; }
+    std::string savePath() const { return savePath_; }
+    std::string statusText() const;
+
+  signals:
+    // The download came to an end: complete, failed or cancelled.
+    void ended(FileDownloadDialog::State state);
+
+  protected:
+    void reject() override; // the window's close and Escape cancel a running download
+
+  private:
+    struct Watch;
+    void poll();
+    void finish(bool complete, int status, int fileError);
+    void fail(DownloadFailure failure, int status);
+    void showProgress(std::int64_t done, std::int64_t total);
+
+    std::unique_ptr<Ui::FileDownloadDialog> ui_;
+    std::string link_;
+    std::string savePath_;
+    State state_ = State::Asking;
+    DownloadFailure failure_ = DownloadFailure::None;
+    std::shared_ptr<Watch> watch_;
+    Download download_;
+    QTimer* pollTimer_ = nullptr;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::int64_t>> samples_;
+};
+
+// Hands a link to a new download dialog, which shows itself and asks where to save. Returns the dialog
+// (deleted when closed), or nullptr when the link is refused; a refused link shows nothing.
+FileDownloadDialog* StartSystemDownload(const std::string& link);

@@ -1,0 +1,205 @@
+#include "kit/ButtonEx.h"
+#include "kit/EditBox.h"
+#include "kit/FileDownloadDialog.h"
+#include "online/ui/GreenDownload.h"
+
+#include "support/Gate.h"
+#include "support/LocalServer.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string FileContent(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The two controls of a detail page that the green download uses, under their names.
+struct DetailPage {
+    QWidget page;
+    ButtonEx* button = new ButtonEx(&page);
+    EditBox* linkBox = new EditBox(&page);
+    DetailPage() {
+        button->setCaption("绿色下载");
+        button->setObjectName("绿色下载按钮");
+        linkBox->setObjectName("下载地址编辑框");
+        linkBox->setGeometry(9999, 7, 24, 20);
+        button->setGeometry(7, 40, 60, 24);
+        page.resize(200, 100);
+        page.show();
+    }
+};
+
+class GreenDownloadTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto& s = local.server();
+        s.Get(R"(/down-(.*)\.html)", [this](const httplib::Request& req, httplib::Response& res) {
+            ++pageRequests;
+            const std::string id = req.matches[1];
+            if (id == "slow")
+                gate.wait();
+            std::string link = local.url("/files/" + id + ".zip").substr(7);
+            if (id == "long")
+                link += "?" + std::string(3000, 'x');
+            res.set_content("<a href=\"http://" + link + "\" onclick=\"go()\">1</a>\n<a href=\"http://" +
+                                local.url("/mirror/" + id + ".zip").substr(7) + "\" onclick=\"go()\">2</a>",
+                            "text/html");
+        });
+        s.Get(R"(/files/(.*)\.zip)", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("content of " + req.matches[1].str() + std::string(200000, '.'),
+                            "application/zip");
+        });
+        local.start();
+        host = "127.0.0.1:" + std::to_string(local.port());
+        SetSaveLocationResponder([this](const std::string& suggested) {
+            suggestions.push_back(suggested);
+            return dir.file(std::filesystem::path(suggested).filename().string());
+        });
+    }
+    void TearDown() override {
+        gate.open();
+        SetSaveLocationResponder({});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<FileDownloadDialog*>(w))
+                delete w;
+    }
+    bool waitForButton(DetailPage& p) {
+        return QTest::qWaitFor([&] { return p.button->isEnabled(); }, 20000);
+    }
+
+    TempDir dir;
+    Gate gate;
+    std::atomic<int> pageRequests{0};
+    LocalServer local;
+    std::string host;
+    std::vector<std::string> suggestions;
+    std::unique_ptr<Globals> globals = InitGlobals();
+};
+
+TEST_F(GreenDownloadTest, EmptyAddressDoesNothing) {
+    DetailPage p;
+    ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::GameTools, host));
+    p.linkBox->setText("kept");
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_EQ(pageRequests, 0);
+    EXPECT_TRUE(p.button->isEnabled());
+    EXPECT_EQ(p.linkBox->text(), "kept");
+}
+
+// The whole road: the page's own address global, the first of two anchors into the link box, one dialog,
+// the file whole under the chosen name.
+TEST_F(GreenDownloadTest, ClickResolvesTheFirstLinkAndDownloadsIt) {
+    const struct {
+        FileHostPage page;
+        SharedText Globals::*detailUrl;
+        const char* id;
+    } cases[] = {{FileHostPage::Programming, &Globals::ProgrammingPageDetailUrl, "10101"},
+                 {FileHostPage::GameTools, &Globals::GameToolsPageDetailUrl, "20101"},
+                 {FileHostPage::GeneralTools, &Globals::GeneralToolsPageDetailUrl, "30101"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        DetailPage p;
+        ASSERT_TRUE(BindGreenDownload(&p.page, *globals, c.page, host));
+        ((*globals).*c.detailUrl).set("http://elsewhere.example/file-" + std::string(c.id) + ".html");
+        suggestions.clear();
+        QTest::mouseClick(p.button, Qt::LeftButton);
+        ASSERT_TRUE(waitForButton(p));
+        const std::string link = local.url("/files/" + std::string(c.id) + ".zip");
+        EXPECT_EQ(p.linkBox->text().toStdString(), link);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return suggestions.size() == 1; }));
+        const std::string target = dir.file(std::string(c.id) + ".zip");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(target); }, 20000));
+        EXPECT_EQ(FileContent(target), "content of " + std::string(c.id) + std::string(200000, '.'));
+        ((*globals).*c.detailUrl).clear();
+    }
+    EXPECT_EQ(pageRequests, 3);
+}
+
+TEST_F(GreenDownloadTest, OneClickOneResolutionWhileTheWindowKeepsWorking) {
+    DetailPage p;
+    ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::GameTools, host));
+    globals->GameToolsPageDetailUrl.set("http://x/file-slow.html");
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    EXPECT_FALSE(p.button->isEnabled());
+    // The request is held by the server; the window still handles events, and further clicks do nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageRequests == 1; }));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(p.linkBox->text(), "");
+    gate.open();
+    ASSERT_TRUE(waitForButton(p));
+    EXPECT_EQ(p.linkBox->text().toStdString(), local.url("/files/slow.zip"));
+    QTest::qWait(100);
+    EXPECT_EQ(pageRequests, 1);
+    EXPECT_EQ(suggestions.size(), 1u);
+
+    // A second click after the first ended resolves again and hands over its own link only.
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return suggestions.size() == 2; }));
+    EXPECT_EQ(p.linkBox->text().toStdString(), local.url("/files/slow.zip"));
+    EXPECT_EQ(pageRequests, 2);
+}
+
+TEST_F(GreenDownloadTest, LeavingTheEntryDuringTheRequestDropsItsResult) {
+    DetailPage p;
+    ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::Programming, host));
+    globals->ProgrammingPageDetailUrl.set("http://x/file-slow.html");
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageRequests == 1; }));
+    globals->ProgrammingPageDetailUrl.clear(); // the back button
+    p.linkBox->clear();
+    gate.open();
+    ASSERT_TRUE(waitForButton(p));
+    QTest::qWait(50);
+    EXPECT_EQ(p.linkBox->text(), "");
+    EXPECT_TRUE(suggestions.empty());
+}
+
+TEST_F(GreenDownloadTest, FailedRequestOrOverlongLinkHandsNothingOver) {
+    DetailPage p;
+    ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::GeneralTools,
+                                  "127.0.0.1:" + std::to_string(UnusedPort())));
+    p.linkBox->setText("earlier link");
+    globals->GeneralToolsPageDetailUrl.set("http://x/file-1.html");
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    ASSERT_TRUE(waitForButton(p));
+    EXPECT_EQ(p.linkBox->text(), "earlier link");
+
+    // A link too long for the download buffer: the box holds it, but no dialog opens.
+    DetailPage q;
+    ASSERT_TRUE(BindGreenDownload(&q.page, *globals, FileHostPage::GameTools, host));
+    globals->GameToolsPageDetailUrl.set("http://x/file-long.html");
+    QTest::mouseClick(q.button, Qt::LeftButton);
+    ASSERT_TRUE(waitForButton(q));
+    EXPECT_GT(q.linkBox->text().size(), 3000);
+    QTest::qWait(50);
+    EXPECT_TRUE(suggestions.empty());
+}
+
+TEST_F(GreenDownloadTest, APageWithoutTheControlsIsNotBound) {
+    QWidget empty;
+    EXPECT_FALSE(BindGreenDownload(&empty, *globals, FileHostPage::GameTools, host));
+}
+
+} // namespace
