@@ -22,7 +22,7 @@ std::string UpdatePromptText(const std::string& remoteVersion) {
     return "发现新版本" + remoteVersion + "是否更新？";
 }
 
-std::string ProductSiteHost(const std::string& productSiteAddress) {
+std::string SiteHostOf(const std::string& productSiteAddress) {
     return productSiteAddress.empty() ? std::string() : UrlHost(productSiteAddress, false, true);
 }
 

@@ -19,7 +19,7 @@ std::string UpdatePromptText(const std::string& remoteVersion);
 
 // The product site as the notes name it and as the cleanup opens it: host (and a port other than the
 // scheme's), without scheme or path.
-std::string ProductSiteHost(const std::string& productSiteAddress);
+std::string SiteHostOf(const std::string& productSiteAddress);
 // The notes file's text: ten lines joined by "\r\n", none after the last.
 std::string UpdateNotesText(const std::string& siteHost);
 

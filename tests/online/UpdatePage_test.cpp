@@ -50,7 +50,7 @@ TEST(UpdatePage, NotesTextIsTenLinesWithTheSiteHost) {
         {"", ""},
     };
     for (const Case& c : hosts)
-        EXPECT_EQ(ProductSiteHost(c.address), c.host) << c.address;
+        EXPECT_EQ(SiteHostOf(c.address), c.host) << c.address;
 }
 
 TEST(UpdatePage, AnyDifferenceInTheVersionBringsTheQuestion) {

@@ -239,7 +239,7 @@ void PromptForUpdate(const std::shared_ptr<UpdateRun>& run) {
                    kAdviceTitle);
     if (run->offered.exchange(true))
         return;
-    WriteFileBytes(run->path(kNotesFile), UpdateNotesText(ProductSiteHost(run->settings.productSiteAddress)));
+    WriteFileBytes(run->path(kNotesFile), UpdateNotesText(SiteHostOf(run->settings.productSiteAddress)));
     WithWindow(*run, [](UpdateWindow& w) { w.setVisible(true); });
     OnWindowThread([hidden = run->hiddenInOrder] {
         for (const QPointer<QWidget>& w : hidden)
