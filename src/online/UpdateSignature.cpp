@@ -178,9 +178,11 @@ std::string PublicKeyFile(const SignaturePublicKey& key) {
 }
 
 std::string KeyIdText(const std::array<unsigned char, 8>& keyId) {
+    unsigned long long number = 0;
+    for (int i = 7; i >= 0; --i)
+        number = (number << 8) | keyId[i];
     char text[17];
-    for (int i = 0; i < 8; ++i)
-        std::snprintf(text + 2 * i, 3, "%02X", keyId[7 - i]);
+    std::snprintf(text, sizeof text, "%llX", number);
     return text;
 }
 

@@ -32,7 +32,7 @@ struct SignatureSecretKey {
 std::optional<SignaturePublicKey> ParsePublicKey(std::string_view text);
 std::string PublicKeyLine(const SignaturePublicKey& key);
 std::string PublicKeyFile(const SignaturePublicKey& key);
-// The key id as minisign prints it: 16 upper-case hex digits of the little-endian number.
+// The key id as minisign prints it: the little-endian number in upper-case hex, no leading zeros.
 std::string KeyIdText(const std::array<unsigned char, 8>& keyId);
 
 std::optional<SignatureSecretKey> ParseSecretKeyFile(std::string_view text);

@@ -232,6 +232,7 @@ TEST(UpdateSignature, KeyTextsAreReadStrictly) {
     EXPECT_FALSE(ParseSecretKeyFile(SecretKeyFile(secret) + "x\n"));
     EXPECT_TRUE(ParseSecretKeyFile(SecretKeyFile(secret)));
     EXPECT_EQ(KeyIdText({0x23, 0x8d, 0xa3, 0xb0, 0x00, 0x60, 0x64, 0x1c}), "1C646000B0A38D23");
+    EXPECT_EQ(KeyIdText({0x64, 0xe4, 0xe3, 0x47, 0xbb, 0xb2, 0xfb, 0x0d}), "DFBB2BB47E3E464");
 }
 
 TEST(UpdateSignature, UnreadableFileIsNotValid) {
