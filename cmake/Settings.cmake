@@ -19,7 +19,7 @@ set(CLT_SHARE_TENCENT_APPKEY "5d41402abc4b2a76b9719d911017c592" CACHE STRING
 set(CLT_SHARE_SINA_HOST "127.0.0.1:${CLT_DEMO_PORT}" CACHE STRING "Host of the Sina Weibo share endpoint")
 set(CLT_SHARE_TENCENT_HOST "127.0.0.1:${CLT_DEMO_PORT}" CACHE STRING "Host of the Tencent Weibo share endpoint")
 set(CLT_SHARE_QQ_HOST "127.0.0.1:${CLT_DEMO_PORT}" CACHE STRING "Host of the QQ share widget")
-set(CLT_UPDATE_PUBLIC_KEY "" CACHE STRING "Hex Ed25519 public key that signs downloaded builds")
+set(CLT_UPDATE_PUBLIC_KEY "" CACHE STRING "minisign public key (base64 line) that signs downloaded builds; empty: the build folder's demo key")
 set(CLT_ZIP_MAX_ENTRIES 20000 CACHE STRING "Most entries a resource pack may hold")
 set(CLT_ZIP_MAX_TOTAL_BYTES 1073741824 CACHE STRING "Most bytes a resource pack may unpack to")
 set(CLT_HTTP_MAX_BODY_BYTES 268435456 CACHE STRING "Largest body the whole-file reader keeps")

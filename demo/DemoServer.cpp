@@ -1,7 +1,11 @@
 // A plain static server for the demo site: files of one folder on 127.0.0.1, nothing else.
 // No directory listing; httplib's mount point refuses any path that climbs out of the folder.
 //
-// Usage: demo_server SITE_FOLDER [PORT]    (PORT 0 takes any free port; the chosen port is printed)
+// Usage: demo_server SITE_FOLDER [PORT] [--serve PATH=FILE]...
+//   PORT 0 takes any free port; the chosen port is printed.
+//   --serve answers requests for PATH with the site's FILE instead, so one built site plays other
+//   situations: "--serve /info.txt=/info-newer.txt" offers an update, "--serve
+//   /update.txt=/update-tampered.txt" offers a build the program must refuse.
 #include "Settings.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -11,11 +15,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -71,17 +77,41 @@ httplib::Server::HandlerResponse ServeGbkName(const std::string& folder, const h
     return Answer::Handled;
 }
 
+// A site path: begins with "/" and never climbs out of the folder.
+bool IsSitePath(const std::string& path) {
+    return !path.empty() && path[0] == '/' && path.find("..") == std::string::npos;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: demo_server SITE_FOLDER [PORT]   (default port %d)\n", CLT_DEMO_PORT);
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> served; // request path -> site file
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg != "--serve") {
+            positional.push_back(arg);
+            continue;
+        }
+        const std::string mapping = i + 1 < argc ? argv[++i] : "";
+        const size_t eq = mapping.find('=');
+        if (eq == std::string::npos || !IsSitePath(mapping.substr(0, eq)) ||
+            !IsSitePath(mapping.substr(eq + 1))) {
+            std::fprintf(stderr, "demo_server: --serve wants PATH=FILE, both beginning with \"/\"\n");
+            return 2;
+        }
+        served[mapping.substr(0, eq)] = mapping.substr(eq + 1);
+    }
+    if (positional.empty() || positional.size() > 2) {
+        std::fprintf(stderr,
+                     "usage: demo_server SITE_FOLDER [PORT] [--serve PATH=FILE]...   (default port %d)\n",
+                     CLT_DEMO_PORT);
         return 2;
     }
-    const std::string folder = argv[1];
-    const int port = argc == 3 ? ParsePort(argv[2]) : CLT_DEMO_PORT;
+    const std::string folder = positional[0];
+    const int port = positional.size() == 2 ? ParsePort(positional[1].c_str()) : CLT_DEMO_PORT;
     if (port < 0) {
-        std::fprintf(stderr, "demo_server: \"%s\" is not a port\n", argv[2]);
+        std::fprintf(stderr, "demo_server: \"%s\" is not a port\n", positional[1].c_str());
         return 2;
     }
     if (!IsFolder(folder)) {
@@ -115,8 +145,16 @@ int main(int argc, char** argv) {
         res.set_content(res.status == 404 ? "404 not found\n" : std::to_string(res.status) + " refused\n",
                         "text/plain");
     });
-    server.set_pre_routing_handler([&folder](const httplib::Request& req, httplib::Response& res) {
-        return ServeGbkName(folder, req, res);
+    server.set_pre_routing_handler([&served, folder](const httplib::Request& req, httplib::Response& res) {
+        const auto it = served.find(req.path);
+        if (it == served.end())
+            return ServeGbkName(folder, req, res);
+        const std::string body = ReadFileBytes(folder + it->second);
+        if (body.empty())
+            res.status = 404;
+        else
+            res.set_content(body, ContentTypeOf(it->second));
+        return httplib::Server::HandlerResponse::Handled;
     });
     if (!server.set_mount_point("/", folder)) {
         std::fprintf(stderr, "demo_server: cannot serve %s\n", folder.c_str());

@@ -10,7 +10,9 @@
 // site that a source names must exist in the result, or the build fails. The site is made in a staging
 // folder and swapped in whole, so a failed run leaves the previous site as it was.
 //
-// Usage: demo_site_builder SOURCE_DIR OUTPUT_DIR SITE_URL
+// Usage: demo_site_builder SOURCE_DIR OUTPUT_DIR SITE_URL [EXTRA_DIR]
+// EXTRA_DIR, when given, holds files made elsewhere in the build (the signed update builds); they are
+// copied into the site under the same relative paths, before the links are checked.
 #include "platform/Text.h"
 
 #include <QColor>
@@ -673,6 +675,24 @@ void BuildSlides(SiteState& site, const QString& sourceDir) {
     }
 }
 
+// ---- files made elsewhere in the build ---------------------------------------------------------
+
+void CopyExtraFiles(SiteState& site, const QString& extraDir) {
+    if (!QFileInfo(extraDir).isDir()) {
+        Fail("no folder " + S(extraDir));
+        return;
+    }
+    QDirIterator it(extraDir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = site.stage + "/" + QDir(extraDir).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!QFile::copy(file, target))
+            Fail("cannot copy " + S(file));
+    }
+}
+
 // ---- checks and the swap ----------------------------------------------------------------------
 
 // Every "@SITE@/path" in the sources must be a file of the finished site.
@@ -710,8 +730,8 @@ bool SwapIn(const QString& stage, const QString& output) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: demo_site_builder SOURCE_DIR OUTPUT_DIR SITE_URL\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: demo_site_builder SOURCE_DIR OUTPUT_DIR SITE_URL [EXTRA_DIR]\n");
         return 2;
     }
     // Drawing text needs a GUI application, never a display; the offscreen platform's note about a
@@ -745,6 +765,8 @@ int main(int argc, char** argv) {
     ReadFileHostExtras(site, sourceDir);
     BuildEntryPages(site, sourceDir);
     BuildSlides(site, sourceDir);
+    if (argc == 5)
+        CopyExtraFiles(site, QDir(QString::fromLocal8Bit(argv[4])).absolutePath());
     CheckLinks(site);
     for (const auto& [id, extra] : site.fileHostExtras)
         if (!site.filePages.count(id))

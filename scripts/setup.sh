@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libpcre2-dev libminizip-dev zlib1g-dev libsodium-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth x11-apps xdotool imagemagick fonts-wqy-microhei ca-certificates
-  unzip curl
+  unzip curl minisign
 )
 missing=()
 for p in "${packages[@]}"; do

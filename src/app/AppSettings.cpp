@@ -2,6 +2,7 @@
 
 #include "InfoAddress.h"
 #include "Settings.h"
+#include "UpdateKey.h"
 
 AppSettings AppSettings::Compiled() {
     AppSettings s;
@@ -19,5 +20,6 @@ AppSettings AppSettings::Compiled() {
     s.shareQQHost = CLT_SHARE_QQ_HOST;
     s.shareSinaWeiboAppKey = CLT_SHARE_SINA_APPKEY;
     s.shareTencentWeiboAppKey = CLT_SHARE_TENCENT_APPKEY;
+    s.updatePublicKey = UpdatePublicKey;
     return s;
 }

@@ -353,6 +353,12 @@ void MainWindow::WireStartupChain() {
     fill->waitMs = settings_.versionPromptDelayMs;
     chain.startFillAllLists = [fill] { FillAllListsThread(fill); };
     chain.startRefetch = [&chain] { RefetchRemoteInfoThread(chain); };
+    updateWindow_->attach(
+        globals_,
+        {settings_.updatePageAddress, settings_.productSiteAddress, settings_.runFolder,
+         settings_.updatePublicKey},
+        {homePage_, programmingPage_, gameToolsPage_, generalToolsPage_, moviePage_, funnyVideoPage_, this});
+    chain.promptForUpdate = updateWindow_->promptForUpdateRoutine();
 }
 
 void MainWindow::StartStartupChain() {

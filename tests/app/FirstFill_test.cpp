@@ -86,6 +86,7 @@ TEST(FirstFill, AMissingIndexLeavesOnlyItsPageEmpty) {
     WriteIndex(f, "电脑技术/QQ技术", kRow);
     WriteIndex(f, "电影速递", kMedia);
     MainWindow& w = f.create();
+    f.globals->RemoteVersion.set("V5.5"); // the site names this version: the fill ends without a question
     w.startupChain()->startFillAllLists();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.globals->InitialisedFlag.load() == 1; }, 10000));
     EXPECT_EQ(List(w, 2)->rowCount(), 1);

@@ -1,0 +1,343 @@
+#include "online/UpdateSignature.h"
+
+#include <sodium.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kUntrusted = "untrusted comment: ";
+constexpr std::string_view kTrusted = "trusted comment: ";
+constexpr size_t kCommentMax = 1024; // longest comment line minisign itself reads
+constexpr size_t kHashBytes = crypto_generichash_BYTES_MAX;
+constexpr size_t kReadChunk = 1 << 16;
+
+using Blob = std::vector<unsigned char>;
+
+bool Ready() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+std::string Base64(const unsigned char* data, size_t size) {
+    std::string out(sodium_base64_encoded_len(size, sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), data, size, sodium_base64_VARIANT_ORIGINAL);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+// Strict: the whole text must be base64 of exactly `size` bytes.
+std::optional<Blob> FromBase64(std::string_view text, size_t size) {
+    if (text.empty() || text.size() > 4 * (size / 3 + 2))
+        return std::nullopt;
+    Blob out(size + 3);
+    size_t length = 0;
+    const char* end = nullptr;
+    const std::string copy(text);
+    if (sodium_base642bin(out.data(), out.size(), copy.data(), copy.size(), nullptr, &length, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != copy.data() + copy.size() || length != size)
+        return std::nullopt;
+    out.resize(size);
+    return out;
+}
+
+// Lines without their "\n" or "\r\n".
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+bool IsComment(std::string_view line, std::string_view prefix) {
+    return line.size() <= kCommentMax && line.substr(0, prefix.size()) == prefix;
+}
+
+struct ParsedSignature {
+    bool hashed = false;
+    std::array<unsigned char, 8> keyId{};
+    std::array<unsigned char, crypto_sign_BYTES> signature{};
+    std::string trustedComment;
+    std::array<unsigned char, crypto_sign_BYTES> globalSignature{};
+};
+
+std::optional<ParsedSignature> ParseSignature(std::string_view text) {
+    const auto lines = Lines(text);
+    if (lines.size() < 4 || !IsComment(lines[0], kUntrusted) || !IsComment(lines[2], kTrusted))
+        return std::nullopt;
+    for (size_t i = 4; i < lines.size(); ++i)
+        if (!lines[i].empty())
+            return std::nullopt;
+    const auto sig = FromBase64(lines[1], 2 + 8 + crypto_sign_BYTES);
+    const auto global = FromBase64(lines[3], crypto_sign_BYTES);
+    if (!sig || !global || (*sig)[0] != 'E')
+        return std::nullopt;
+    ParsedSignature p;
+    if ((*sig)[1] == 'D')
+        p.hashed = true;
+    else if ((*sig)[1] != 'd')
+        return std::nullopt;
+    std::memcpy(p.keyId.data(), sig->data() + 2, 8);
+    std::memcpy(p.signature.data(), sig->data() + 10, crypto_sign_BYTES);
+    p.trustedComment = std::string(lines[2].substr(kTrusted.size()));
+    std::memcpy(p.globalSignature.data(), global->data(), crypto_sign_BYTES);
+    return p;
+}
+
+bool ReadAll(int fd, std::array<unsigned char, kHashBytes>& hash) {
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, hash.size());
+    std::vector<unsigned char> buffer(kReadChunk);
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        crypto_generichash_update(&state, buffer.data(), static_cast<unsigned long long>(n));
+        offset += n;
+    }
+    crypto_generichash_final(&state, hash.data(), hash.size());
+    return true;
+}
+
+// The older form signs the file itself; mapping it keeps memory flat whatever its size.
+std::optional<bool> VerifyWhole(int fd, const ParsedSignature& sig, const SignaturePublicKey& key) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const size_t size = static_cast<size_t>(st.st_size);
+    if (size == 0)
+        return crypto_sign_verify_detached(sig.signature.data(), nullptr, 0, key.key.data()) == 0;
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED)
+        return std::nullopt;
+    const bool ok = crypto_sign_verify_detached(sig.signature.data(), static_cast<const unsigned char*>(map),
+                                                size, key.key.data()) == 0;
+    ::munmap(map, size);
+    return ok;
+}
+
+} // namespace
+
+SignaturePublicKey SignatureSecretKey::publicKey() const {
+    SignaturePublicKey pk;
+    pk.keyId = keyId;
+    std::memcpy(pk.key.data(), key.data() + 32, 32);
+    return pk;
+}
+
+std::optional<SignaturePublicKey> ParsePublicKey(std::string_view text) {
+    auto lines = Lines(text);
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    std::string_view line;
+    if (lines.size() == 1)
+        line = lines[0];
+    else if (lines.size() == 2 && IsComment(lines[0], kUntrusted))
+        line = lines[1];
+    else
+        return std::nullopt;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    const auto raw = FromBase64(line, 2 + 8 + 32);
+    if (!raw || (*raw)[0] != 'E' || (*raw)[1] != 'd')
+        return std::nullopt;
+    SignaturePublicKey key;
+    std::memcpy(key.keyId.data(), raw->data() + 2, 8);
+    std::memcpy(key.key.data(), raw->data() + 10, 32);
+    return key;
+}
+
+std::string PublicKeyLine(const SignaturePublicKey& key) {
+    unsigned char raw[42] = {'E', 'd'};
+    std::memcpy(raw + 2, key.keyId.data(), 8);
+    std::memcpy(raw + 10, key.key.data(), 32);
+    return Base64(raw, sizeof raw);
+}
+
+std::string PublicKeyFile(const SignaturePublicKey& key) {
+    return "untrusted comment: minisign public key " + KeyIdText(key.keyId) + "\n" + PublicKeyLine(key) +
+           "\n";
+}
+
+std::string KeyIdText(const std::array<unsigned char, 8>& keyId) {
+    unsigned long long number = 0;
+    for (int i = 7; i >= 0; --i)
+        number = (number << 8) | keyId[i];
+    char text[17];
+    std::snprintf(text, sizeof text, "%llX", number);
+    return text;
+}
+
+namespace {
+
+constexpr size_t kSecretKeyBytes = 2 + 2 + 2 + 32 + 8 + 8 + 8 + 64 + 32;
+
+std::array<unsigned char, 32> SecretKeyChecksum(const SignatureSecretKey& key) {
+    std::array<unsigned char, 32> sum{};
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, sum.size());
+    const unsigned char alg[2] = {'E', 'd'};
+    crypto_generichash_update(&state, alg, 2);
+    crypto_generichash_update(&state, key.keyId.data(), key.keyId.size());
+    crypto_generichash_update(&state, key.key.data(), key.key.size());
+    crypto_generichash_final(&state, sum.data(), sum.size());
+    return sum;
+}
+
+} // namespace
+
+std::optional<SignatureSecretKey> ParseSecretKeyFile(std::string_view text) {
+    if (!Ready())
+        return std::nullopt;
+    auto lines = Lines(text);
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    if (lines.size() != 2 || !IsComment(lines[0], kUntrusted))
+        return std::nullopt;
+    const auto raw = FromBase64(lines[1], kSecretKeyBytes);
+    if (!raw || std::memcmp(raw->data(), "Ed\0\0B2", 6) != 0)
+        return std::nullopt; // a password-protected key (kdf "Sc") is not read
+    SignatureSecretKey key;
+    const unsigned char* p = raw->data() + 2 + 2 + 2 + 32 + 8 + 8;
+    std::memcpy(key.keyId.data(), p, 8);
+    std::memcpy(key.key.data(), p + 8, 64);
+    const unsigned char* stored = p + 8 + 64;
+    static const std::array<unsigned char, 32> zero{};
+    // minisign leaves the checksum of a key without password empty; a filled one must match.
+    if (std::memcmp(stored, zero.data(), 32) != 0 &&
+        std::memcmp(stored, SecretKeyChecksum(key).data(), 32) != 0)
+        return std::nullopt;
+    // The secret key must belong to the public key it carries.
+    unsigned char seed[32];
+    unsigned char pk[32], sk[64];
+    crypto_sign_ed25519_sk_to_seed(seed, key.key.data());
+    crypto_sign_seed_keypair(pk, sk, seed);
+    sodium_memzero(seed, sizeof seed);
+    const bool same = sodium_memcmp(sk, key.key.data(), 64) == 0;
+    sodium_memzero(sk, sizeof sk);
+    if (!same)
+        return std::nullopt;
+    return key;
+}
+
+std::string SecretKeyFile(const SignatureSecretKey& key) {
+    std::array<unsigned char, kSecretKeyBytes> raw{};
+    std::memcpy(raw.data(), "Ed\0\0B2", 6);
+    unsigned char* p = raw.data() + 2 + 2 + 2 + 32 + 8 + 8;
+    std::memcpy(p, key.keyId.data(), 8);
+    std::memcpy(p + 8, key.key.data(), 64);
+    const auto sum = SecretKeyChecksum(key);
+    std::memcpy(p + 8 + 64, sum.data(), 32);
+    std::string text = "untrusted comment: minisign secret key without password " + KeyIdText(key.keyId) +
+                       "\n" + Base64(raw.data(), raw.size()) + "\n";
+    sodium_memzero(raw.data(), raw.size());
+    return text;
+}
+
+SignatureSecretKey GenerateSecretKey() {
+    SignatureSecretKey key;
+    if (!Ready())
+        return key;
+    unsigned char pk[32];
+    crypto_sign_keypair(pk, key.key.data());
+    randombytes_buf(key.keyId.data(), key.keyId.size());
+    return key;
+}
+
+const char* VerdictText(SignatureVerdict verdict) {
+    switch (verdict) {
+    case SignatureVerdict::Valid:
+        return "valid";
+    case SignatureVerdict::Malformed:
+        return "malformed";
+    case SignatureVerdict::WrongKey:
+        return "wrong key";
+    case SignatureVerdict::Mismatch:
+        return "mismatch";
+    case SignatureVerdict::CommentMismatch:
+        return "comment mismatch";
+    case SignatureVerdict::Unreadable:
+        return "unreadable";
+    }
+    return "?";
+}
+
+SignatureVerdict VerifyFileSignature(int fd, std::string_view signatureText, const SignaturePublicKey& key) {
+    if (!Ready())
+        return SignatureVerdict::Unreadable;
+    const auto sig = ParseSignature(signatureText);
+    if (!sig)
+        return SignatureVerdict::Malformed;
+    if (sig->keyId != key.keyId)
+        return SignatureVerdict::WrongKey;
+    if (sig->hashed) {
+        std::array<unsigned char, kHashBytes> hash{};
+        if (!ReadAll(fd, hash))
+            return SignatureVerdict::Unreadable;
+        if (crypto_sign_verify_detached(sig->signature.data(), hash.data(), hash.size(), key.key.data()) != 0)
+            return SignatureVerdict::Mismatch;
+    } else {
+        const auto ok = VerifyWhole(fd, *sig, key);
+        if (!ok)
+            return SignatureVerdict::Unreadable;
+        if (!*ok)
+            return SignatureVerdict::Mismatch;
+    }
+    Blob signed_(sig->signature.begin(), sig->signature.end());
+    signed_.insert(signed_.end(), sig->trustedComment.begin(), sig->trustedComment.end());
+    if (crypto_sign_verify_detached(sig->globalSignature.data(), signed_.data(), signed_.size(),
+                                    key.key.data()) != 0)
+        return SignatureVerdict::CommentMismatch;
+    return SignatureVerdict::Valid;
+}
+
+SignatureVerdict VerifyFileSignature(const std::string& path, std::string_view signatureText,
+                                     const SignaturePublicKey& key) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return SignatureVerdict::Unreadable;
+    const SignatureVerdict verdict = VerifyFileSignature(fd, signatureText, key);
+    ::close(fd);
+    return verdict;
+}
+
+std::optional<std::string> SignFile(const std::string& path, const SignatureSecretKey& key,
+                                    const std::string& trustedComment) {
+    if (!Ready() || trustedComment.find_first_of("\r\n") != std::string::npos)
+        return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::array<unsigned char, kHashBytes> hash{};
+    const bool read = ReadAll(fd, hash);
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    unsigned char sig[2 + 8 + crypto_sign_BYTES] = {'E', 'D'};
+    std::memcpy(sig + 2, key.keyId.data(), 8);
+    crypto_sign_detached(sig + 10, nullptr, hash.data(), hash.size(), key.key.data());
+    Blob signed_(sig + 10, sig + 10 + crypto_sign_BYTES);
+    signed_.insert(signed_.end(), trustedComment.begin(), trustedComment.end());
+    unsigned char global[crypto_sign_BYTES];
+    crypto_sign_detached(global, nullptr, signed_.data(), signed_.size(), key.key.data());
+    return "untrusted comment: signature from minisign secret key\n" + Base64(sig, sizeof sig) + "\n" +
+           std::string(kTrusted) + trustedComment + "\n" + Base64(global, sizeof global) + "\n";
+}

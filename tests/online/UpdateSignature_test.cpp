@@ -1,0 +1,251 @@
+// The signature check against the stock minisign tool: minisign signs and our checker verifies, our
+// signer signs and minisign verifies, and each way a file or signature can be wrong is refused.
+#include "online/UpdateSignature.h"
+
+#include "platform/Files.h"
+#include "support/TempDir.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs minisign with `args`; its exit code, or -1 when it did not run.
+int Minisign(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("minisign", args);
+    if (!p.waitForStarted(10000))
+        return -1;
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+std::string Flip(std::string text, size_t at) {
+    text[at] = static_cast<char>(text[at] ^ 0x01);
+    return text;
+}
+
+std::string ReplaceLine(const std::string& text, size_t index, const std::string& line) {
+    std::string out;
+    size_t start = 0;
+    for (size_t i = 0; start <= text.size(); ++i) {
+        size_t end = text.find('\n', start);
+        const std::string current =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        out += i == index ? line : current;
+        if (end == std::string::npos)
+            break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+// The signature file with its second line decoded, changed by `change` and encoded again.
+std::string RewriteSignatureLine(const std::string& signature,
+                                 const std::function<void(QByteArray&)>& change) {
+    const size_t start = signature.find('\n') + 1;
+    const size_t end = signature.find('\n', start);
+    QByteArray raw = QByteArray::fromBase64(QByteArray::fromStdString(signature.substr(start, end - start)));
+    change(raw);
+    return ReplaceLine(signature, 1, raw.toBase64().toStdString());
+}
+
+class MinisignInterop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(Minisign({"-v"}), 0) << "the minisign tool is missing (scripts/setup.sh installs it)";
+        // A file with every byte value, larger than one read chunk.
+        for (int i = 0; i < 200000; ++i)
+            content += static_cast<char>((i * 7 + i / 251) & 0xFF);
+        ASSERT_TRUE(WriteFileBytes(dir.file("build.bin"), content));
+        ASSERT_EQ(MakeKey("a"), 0);
+        ASSERT_EQ(MakeKey("b"), 0);
+        key = ParsePublicKey(ReadFileBytes(dir.file("a.pub")));
+        ASSERT_TRUE(key);
+    }
+    int MakeKey(const std::string& name) {
+        return Minisign(
+            {"-G", "-W", "-f", "-p", Q(dir.file(name + ".pub")), "-s", Q(dir.file(name + ".key"))});
+    }
+    // minisign's signature of `file` with key `name`.
+    std::string SignWithMinisign(const std::string& file, const std::string& name, bool legacy = false,
+                                 const std::string& comment = "timestamp:1700000000\tfile:build.bin") {
+        QStringList args = {"-S",      "-s", Q(dir.file(name + ".key")), "-m",
+                            Q(file),   "-x", Q(file + ".minisig"),       "-t",
+                            Q(comment)};
+        if (legacy)
+            args << "-l";
+        EXPECT_EQ(Minisign(args), 0);
+        return ReadFileBytes(file + ".minisig");
+    }
+    SignatureVerdict Verify(const std::string& signature, const std::string& bytes) {
+        EXPECT_TRUE(WriteFileBytes(dir.file("check.bin"), bytes));
+        return VerifyFileSignature(dir.file("check.bin"), signature, *key);
+    }
+
+    TempDir dir;
+    std::string content;
+    std::optional<SignaturePublicKey> key;
+};
+
+TEST_F(MinisignInterop, AcceptsOnlyTheSignedFileUnderTheTrustedKey) {
+    const std::string hashed = SignWithMinisign(dir.file("build.bin"), "a");
+    const std::string legacy = SignWithMinisign(dir.file("build.bin"), "a", true);
+    const std::string otherKey = SignWithMinisign(dir.file("build.bin"), "b");
+    const std::string empty = SignWithMinisign(dir.file("build.bin"), "a", false, "");
+    ASSERT_NE(hashed.find("trusted comment: timestamp:1700000000\tfile:build.bin\n"), std::string::npos);
+
+    // The other key's signature relabelled with our key id: only the signature itself can tell.
+    const std::string relabelled = RewriteSignatureLine(otherKey, [&](QByteArray& raw) {
+        const QByteArray ours = QByteArray::fromBase64(QByteArray::fromStdString(PublicKeyLine(*key)));
+        raw.replace(2, 8, ours.mid(2, 8));
+    });
+    const std::string unknownAlgorithm = RewriteSignatureLine(hashed, [](QByteArray& raw) { raw[1] = 'X'; });
+
+    struct Case {
+        const char* name;
+        std::string signature;
+        std::string bytes;
+        SignatureVerdict expected;
+    };
+    const std::string half = content.substr(0, content.size() / 2);
+    const Case cases[] = {
+        {"hashed form", hashed, content, SignatureVerdict::Valid},
+        {"legacy form", legacy, content, SignatureVerdict::Valid},
+        {"empty trusted comment", empty, content, SignatureVerdict::Valid},
+        {"CRLF line ends",
+         [&] {
+             std::string crlf;
+             for (char c : hashed)
+                 crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             return crlf;
+         }(),
+         content, SignatureVerdict::Valid},
+        {"tampered byte", hashed, Flip(content, content.size() / 3), SignatureVerdict::Mismatch},
+        {"tampered byte, legacy", legacy, Flip(content, 5), SignatureVerdict::Mismatch},
+        {"truncated", hashed, half, SignatureVerdict::Mismatch},
+        {"extended", hashed, content + "x", SignatureVerdict::Mismatch},
+        {"empty file", hashed, "", SignatureVerdict::Mismatch},
+        {"unsigned", "", content, SignatureVerdict::Malformed},
+        {"other key", otherKey, content, SignatureVerdict::WrongKey},
+        {"trusted comment altered",
+         ReplaceLine(hashed, 2, "trusted comment: timestamp:1800000000\tfile:build.bin"), content,
+         SignatureVerdict::CommentMismatch},
+        {"trusted comment dropped", ReplaceLine(hashed, 2, "trusted comment: "), content,
+         SignatureVerdict::CommentMismatch},
+        {"comment signature altered", ReplaceLine(hashed, 3, std::string(86, 'A') + "=="), content,
+         SignatureVerdict::CommentMismatch},
+        {"no untrusted comment", ReplaceLine(hashed, 0, "comment: x"), content, SignatureVerdict::Malformed},
+        {"no trusted comment prefix", ReplaceLine(hashed, 2, "timestamp:1700000000"), content,
+         SignatureVerdict::Malformed},
+        {"signature line not base64", ReplaceLine(hashed, 1, "RUQ!!!"), content, SignatureVerdict::Malformed},
+        {"signature line short", ReplaceLine(hashed, 1, "RUQjjaOwAGBkHA=="), content,
+         SignatureVerdict::Malformed},
+        {"unknown algorithm", unknownAlgorithm, content, SignatureVerdict::Malformed},
+        {"other key under our key id", relabelled, content, SignatureVerdict::Mismatch},
+        {"three lines", hashed.substr(0, hashed.rfind('\n', hashed.size() - 2) + 1), content,
+         SignatureVerdict::Malformed},
+        {"text after the signature", hashed + "more\n", content, SignatureVerdict::Malformed},
+        {"binary noise", std::string("\x00\xff\n\n\n\n", 6), content, SignatureVerdict::Malformed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Verify(c.signature, c.bytes), c.expected)
+            << c.name << ": " << VerdictText(Verify(c.signature, c.bytes));
+}
+
+TEST_F(MinisignInterop, MinisignAcceptsOurKeysAndSignatures) {
+    const SignatureSecretKey secret = GenerateSecretKey();
+    ASSERT_TRUE(WriteFileBytes(dir.file("ours.key"), SecretKeyFile(secret)));
+    ASSERT_TRUE(WriteFileBytes(dir.file("ours.pub"), PublicKeyFile(secret.publicKey())));
+
+    // Our signature passes minisign's check, and fails it once the file changes.
+    const auto signature = SignFile(dir.file("build.bin"), secret, "timestamp:1\tfile:build.bin");
+    ASSERT_TRUE(signature);
+    ASSERT_TRUE(WriteFileBytes(dir.file("build.bin.minisig"), *signature));
+    EXPECT_EQ(Minisign({"-V", "-p", Q(dir.file("ours.pub")), "-m", Q(dir.file("build.bin"))}), 0);
+    ASSERT_TRUE(WriteFileBytes(dir.file("build.bin"), Flip(content, 100)));
+    EXPECT_NE(Minisign({"-V", "-p", Q(dir.file("ours.pub")), "-m", Q(dir.file("build.bin"))}), 0);
+    ASSERT_TRUE(WriteFileBytes(dir.file("build.bin"), content));
+
+    // minisign signs with our secret-key file, and our checker takes the result.
+    const std::string fromMinisign = SignWithMinisign(dir.file("build.bin"), "ours");
+    EXPECT_EQ(VerifyFileSignature(dir.file("build.bin"), fromMinisign, secret.publicKey()),
+              SignatureVerdict::Valid);
+    EXPECT_EQ(VerifyFileSignature(dir.file("build.bin"), *signature, secret.publicKey()),
+              SignatureVerdict::Valid);
+
+    // Our key files read back as the same key; minisign's own public key and ours name the same id.
+    const auto reread = ParseSecretKeyFile(ReadFileBytes(dir.file("ours.key")));
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->key, secret.key);
+    EXPECT_EQ(reread->keyId, secret.keyId);
+    const std::string minisignPub = ReadFileBytes(dir.file("a.pub"));
+    EXPECT_EQ(minisignPub, PublicKeyFile(*key)) << "our public-key file has minisign's exact layout";
+}
+
+TEST(UpdateSignature, KeyTextsAreReadStrictly) {
+    const SignatureSecretKey secret = GenerateSecretKey();
+    const SignaturePublicKey pub = secret.publicKey();
+    const std::string line = PublicKeyLine(pub);
+    const std::string file = PublicKeyFile(pub);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"line", line, true},
+        {"line with newline", line + "\n", true},
+        {"line with trailing space", line + " ", true},
+        {"whole file", file, true},
+        {"whole file, CRLF", "untrusted comment: x\r\n" + line + "\r\n", true},
+        {"empty", "", false},
+        {"hex instead of base64", std::string(64, 'a'), false},
+        {"one character short", line.substr(1), false},
+        {"two keys", file + line + "\n", false},
+        {"secret key file", SecretKeyFile(secret), false},
+        {"comment without key", "untrusted comment: x\n", false},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParsePublicKey(c.text);
+        EXPECT_EQ(parsed.has_value(), c.accepted) << c.name;
+        if (parsed && c.accepted) {
+            EXPECT_EQ(parsed->key, pub.key) << c.name;
+            EXPECT_EQ(parsed->keyId, pub.keyId) << c.name;
+        }
+    }
+    // A secret key whose halves do not belong together, or whose checksum is wrong, is refused.
+    SignatureSecretKey mixed = secret;
+    mixed.key[40] ^= 1;
+    std::string mixedText = SecretKeyFile(mixed);
+    EXPECT_FALSE(ParseSecretKeyFile(mixedText)) << "public half altered, checksum recomputed";
+    EXPECT_FALSE(ParseSecretKeyFile(SecretKeyFile(secret) + "x\n"));
+    EXPECT_TRUE(ParseSecretKeyFile(SecretKeyFile(secret)));
+    EXPECT_EQ(KeyIdText({0x23, 0x8d, 0xa3, 0xb0, 0x00, 0x60, 0x64, 0x1c}), "1C646000B0A38D23");
+    EXPECT_EQ(KeyIdText({0x64, 0xe4, 0xe3, 0x47, 0xbb, 0xb2, 0xfb, 0x0d}), "DFBB2BB47E3E464");
+}
+
+TEST(UpdateSignature, UnreadableFileIsNotValid) {
+    const SignatureSecretKey secret = GenerateSecretKey();
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.file("f"), "abc"));
+    const auto signature = SignFile(dir.file("f"), secret, "c");
+    ASSERT_TRUE(signature);
+    EXPECT_EQ(VerifyFileSignature(dir.file("missing"), *signature, secret.publicKey()),
+              SignatureVerdict::Unreadable);
+    EXPECT_EQ(VerifyFileSignature(dir.path(), *signature, secret.publicKey()), SignatureVerdict::Unreadable);
+    EXPECT_FALSE(SignFile(dir.file("missing"), secret, "c"));
+    EXPECT_FALSE(SignFile(dir.file("f"), secret, "two\nlines"));
+}
+
+} // namespace
