@@ -118,6 +118,8 @@ void MainWindow::SwapPendingUpdate() {
     // The run folder is the current folder, so this is the bare name's place; naming it keeps tests that
     // give their own run folder honest.
     RenameFile(run + "/澄岚工具箱x", run + "/澄岚工具箱");
+    // The old build was hidden while the update ran; hiding goes by name, so the new one would inherit it.
+    ChangeFileAttributes(run + "/澄岚工具箱", 0);
 }
 
 void MainWindow::MainWindowOnCreated() {

@@ -66,9 +66,12 @@ TEST(MainWindow, PendingUpdateTakesTheProgramsPlace) {
     AppFixture f;
     WriteFileBytes(f.run.file("澄岚工具箱"), "old build");
     WriteFileBytes(f.run.file("澄岚工具箱x"), "new build");
+    // The update hid the old build while it downloaded; the hidden list names the file, not the build.
+    ChangeFileAttributes(f.run.file("澄岚工具箱"), kHiddenAttribute);
     f.create();
     EXPECT_EQ(ReadFileBytes(f.run.file("澄岚工具箱")), "new build");
     EXPECT_FALSE(FileExists(f.run.file("澄岚工具箱x")));
+    EXPECT_EQ(FileAttributes(f.run.file("澄岚工具箱")), 0);
 
     AppFixture noUpdate;
     WriteFileBytes(noUpdate.run.file("澄岚工具箱"), "current build");
