@@ -56,6 +56,25 @@ inline bool RunCommand(const std::vector<std::string>& args) {
 }
 
 // Peak resident memory since the last reset, in bytes (Linux: VmHWM, reset through clear_refs).
+// The peer of the HTTP benchmarks: `curl -o` writing the body at `url` to a file, `size` bytes a time.
+inline void CurlToFile(benchmark::State& state, const char* benchName, const std::string& url, size_t size) {
+    if (!HaveCommand("curl")) {
+        state.SkipWithError("curl is not installed");
+        return;
+    }
+    const std::string folder = MakeTempFolder(benchName);
+    const std::string file = folder + "body";
+    for (auto _ : state) {
+        if (!RunCommand({"curl", "-s", "-f", "-o", file, url})) {
+            state.SkipWithError("curl failed");
+            break;
+        }
+    }
+    std::remove(file.c_str());
+    rmdir(folder.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+
 inline void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }

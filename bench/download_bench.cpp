@@ -51,22 +51,8 @@ void BM_DownloadManager(benchmark::State& state) {
 }
 
 void BM_CurlToFile(benchmark::State& state) {
-    if (!bench::HaveCommand("curl")) {
-        state.SkipWithError("curl is not installed");
-        return;
-    }
     const auto size = static_cast<size_t>(state.range(0));
-    const std::string folder = bench::MakeTempFolder("download_bench");
-    const std::string file = folder + "body";
-    for (auto _ : state) {
-        if (!bench::RunCommand({"curl", "-s", "-f", "-o", file, server->url(size)})) {
-            state.SkipWithError("curl failed");
-            break;
-        }
-    }
-    std::remove(file.c_str());
-    rmdir(folder.c_str());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+    bench::CurlToFile(state, "download_bench", server->url(size), size);
 }
 
 } // namespace

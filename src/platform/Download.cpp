@@ -1,5 +1,7 @@
 #include "platform/Download.h"
 
+#include "platform/Files.h"
+
 #include "platform/Curl.h"
 #include "platform/WireAddress.h"
 
@@ -73,19 +75,6 @@ int CreatePartFile(const std::string& localFile, std::string& partPath) {
             return fd;
     }
     return -1;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t done = write(fd, data, size);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        data += done;
-        size -= static_cast<size_t>(done);
-    }
-    return true;
 }
 
 struct Transfer {

@@ -48,20 +48,6 @@ std::string TemporaryNameBeside(const std::string& path) {
            std::to_string(counter++) + "-" + std::to_string(random() % 100000);
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t done = write(fd, data, size);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += done;
-        size -= static_cast<size_t>(done);
-    }
-    return true;
-}
-
 // Removes everything inside the open folder `dirFd`; never follows a symbolic link.
 bool EmptyFolder(int dirFd) {
     DIR* dir = fdopendir(dirFd);
@@ -329,4 +315,17 @@ std::string BaseFolderPath() {
     const std::string folder = WithSlash(dataHome) + "澄岚工具箱/";
     MakeDirectory(folder);
     return folder;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false; // errno says why; a write of nothing would only loop
+        data += done;
+        size -= static_cast<size_t>(done);
+    }
+    return true;
 }

@@ -14,6 +14,9 @@ Bytes ReadFileBytes(const std::string& path);
 // under `path`. An existing file keeps its permission bits; a symbolic link under `path` is replaced,
 // never written through. False when the folder is missing or any step fails.
 bool WriteFileBytes(const std::string& path, const Bytes& bytes);
+// Writes all `size` bytes to the open file `fd`, going on after interruptions; false when a write fails
+// (errno tells why).
+bool WriteAll(int fd, const char* data, size_t size);
 // Removes one file (never a folder). True when a file was removed; an absent file only gives false.
 bool RemoveFile(const std::string& path);
 // Renames `path` to `newName`. A bare name (no "/") or any relative name is taken from the current

@@ -272,19 +272,6 @@ bool PutInPlace(int folderFd, const std::string& temporary, const std::string& f
     return renameat(folderFd, temporary.c_str(), folderFd, finalName.c_str()) == 0;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t done = write(fd, data, size);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        data += done;
-        size -= static_cast<size_t>(done);
-    }
-    return true;
-}
-
 class Extractor {
   public:
     Extractor(unzFile zip, int rootFd, const ZipLimits& limits, ZipExtractResult& result)
