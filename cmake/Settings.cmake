@@ -3,31 +3,29 @@
 set(CLT_DEMO_PORT 18650 CACHE STRING "Port of the local demo site")
 set(_site "http://127.0.0.1:${CLT_DEMO_PORT}")
 
-# A setting still holding the demo default of an earlier port follows a new port; one set by hand stays.
-function(clt_follow_demo_port name old_value new_value)
-    if(DEFINED CACHE{${name}} AND "${${name}}" STREQUAL "${old_value}")
+# A setting that still holds a demo-site default (of whatever port) follows the demo port; one set by
+# hand to anything else stays as it is.
+function(clt_follow_demo_port name pattern new_value)
+    if(DEFINED CACHE{${name}} AND "${${name}}" MATCHES "${pattern}")
         set_property(CACHE ${name} PROPERTY VALUE "${new_value}")
     endif()
 endfunction()
-if(DEFINED CLT_DEMO_PORT_OF_DEFAULTS AND NOT CLT_DEMO_PORT_OF_DEFAULTS STREQUAL CLT_DEMO_PORT)
-    set(_old_site "http://127.0.0.1:${CLT_DEMO_PORT_OF_DEFAULTS}")
-    foreach(pair CLT_INFO_PAGE_URL=/info.txt CLT_LINK_NEWS_URL=/news.txt CLT_UPDATE_PAGE_URL=/update.txt
-                 CLT_MUSIC_PAGE_URL=/default.html CLT_FILE_HOST_URL= CLT_PRODUCT_SITE_URL=/
-                 CLT_VISIT_COUNTER_URL=/counter.html CLT_CONNECTIVITY_TEST_URL=/connect.txt)
-        string(REPLACE "=" ";" _parts "${pair}")
-        list(GET _parts 0 _name)
-        list(LENGTH _parts _count)
-        set(_path "")
-        if(_count GREATER 1)
-            list(GET _parts 1 _path)
-        endif()
-        clt_follow_demo_port(${_name} "${_old_site}${_path}" "${_site}${_path}")
-    endforeach()
-    foreach(_name CLT_SHARE_SINA_HOST CLT_SHARE_TENCENT_HOST CLT_SHARE_QQ_HOST)
-        clt_follow_demo_port(${_name} "127.0.0.1:${CLT_DEMO_PORT_OF_DEFAULTS}" "127.0.0.1:${CLT_DEMO_PORT}")
-    endforeach()
-endif()
-set(CLT_DEMO_PORT_OF_DEFAULTS "${CLT_DEMO_PORT}" CACHE INTERNAL "Port the demo defaults were made for")
+foreach(pair CLT_INFO_PAGE_URL=/info.txt CLT_LINK_NEWS_URL=/news.txt CLT_UPDATE_PAGE_URL=/update.txt
+             CLT_MUSIC_PAGE_URL=/default.html CLT_FILE_HOST_URL= CLT_PRODUCT_SITE_URL=/
+             CLT_VISIT_COUNTER_URL=/counter.html CLT_CONNECTIVITY_TEST_URL=/connect.txt)
+    string(REPLACE "=" ";" _parts "${pair}")
+    list(GET _parts 0 _name)
+    list(LENGTH _parts _count)
+    set(_path "")
+    if(_count GREATER 1)
+        list(GET _parts 1 _path)
+    endif()
+    string(REPLACE "." "\\." _path_pattern "${_path}")
+    clt_follow_demo_port(${_name} "^http://127\\.0\\.0\\.1:[0-9]+${_path_pattern}$" "${_site}${_path}")
+endforeach()
+foreach(_name CLT_SHARE_SINA_HOST CLT_SHARE_TENCENT_HOST CLT_SHARE_QQ_HOST)
+    clt_follow_demo_port(${_name} "^127\\.0\\.0\\.1:[0-9]+$" "127.0.0.1:${CLT_DEMO_PORT}")
+endforeach()
 
 set(CLT_INFO_PAGE_URL "${_site}/info.txt" CACHE STRING "Remote info page (stored enciphered)")
 set(CLT_INFO_ADDRESS_KEY "qq2718281828" CACHE STRING "Key of the info-page address cipher: qq and ten digits")
