@@ -6,6 +6,7 @@
 #include "kit/PictureEx.h"
 #include "kit/ShapeframeEx.h"
 
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -353,4 +354,30 @@ TEST(CatalogPage, AddressesFromThePackOpenOnlyWebPages) {
     WaitForWorkers();
     // The web page twice: by its type, then by the normal download that a hidden page would not offer.
     EXPECT_EQ(opened.get(), (std::vector<std::string>{"http://127.0.0.1/ok", "http://127.0.0.1/ok"}));
+}
+
+TEST(CatalogPage, TheCountSitsOverTheEightSpacesOfTheCountLine) {
+    PageFixture f;
+    auto games = f.catalog(CatalogPageId::GameTools);
+    auto movies = f.media(MediaPageId::Movie);
+    const std::pair<QWidget*, QString> lines[] = {{games.get(), "游戏工具共获取到"},
+                                                  {movies.get(), "电影速递共获取到"}};
+    for (const auto& [p, prefix] : lines) {
+        LabelEx* line = Control<LabelEx>(p, "统计");
+        LabelEx* count = Control<LabelEx>(p, "资源统计");
+        // Where the eight spaces begin and end as the line draws them (text laid out in the label's font).
+        auto advance = [&](const QString& text) {
+            QTextLayout layout(text, line->font());
+            layout.beginLayout();
+            QTextLine l = layout.createLine();
+            layout.endLayout();
+            return l.naturalTextWidth();
+        };
+        const qreal spacesStart = line->x() + advance(prefix);
+        // A line's natural width leaves out trailing spaces: measured up to the character after them.
+        const qreal spacesEnd = line->x() + advance(prefix + "        个") - advance("个");
+        const qreal fourDigits = QFontMetricsF(count->font()).horizontalAdvance("5206");
+        EXPECT_LE(spacesStart, count->x() + 1);
+        EXPECT_GE(spacesEnd, count->x() + fourDigits);
+    }
 }

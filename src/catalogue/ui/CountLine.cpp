@@ -2,15 +2,18 @@
 
 #include "kit/LabelEx.h"
 
-#include <QFontMetricsF>
+#include <QFontDatabase>
+
+namespace {
+// A face whose Latin letters and spaces are half as wide as its Chinese characters, as the count line's
+// layout assumes.
+constexpr const char* kHalfWidthFace = "WenQuanYi Micro Hei Mono";
+} // namespace
 
 void FitCountLine(LabelEx& countLine) {
+    if (!QFontDatabase::hasFamily(QString::fromLatin1(kHalfWidthFace)))
+        return; // the line keeps its face; a long count may then touch the text after it
     QFont font = countLine.font();
-    const QFontMetricsF metrics(font);
-    const qreal extra =
-        metrics.horizontalAdvance(QChar(0x5171)) / 2 - metrics.horizontalAdvance(QLatin1Char(' '));
-    if (extra > 0) {
-        font.setWordSpacing(extra);
-        countLine.setFont(font);
-    }
+    font.setFamilies({QString::fromLatin1(kHalfWidthFace), font.family()});
+    countLine.setFont(font);
 }
