@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,22 @@ inline void CurlToFile(benchmark::State& state, const char* benchName, const std
     std::remove(file.c_str());
     rmdir(folder.c_str());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+
+// Registers each benchmark at each size (project and peers side by side per size) and runs them.
+struct Peer {
+    const char* name;
+    void (*fn)(benchmark::State&);
+};
+inline void RunAtSizes(const std::vector<int64_t>& sizes, std::initializer_list<Peer> peers) {
+    for (int64_t size : sizes)
+        for (const Peer& peer : peers)
+            benchmark::RegisterBenchmark(peer.name, peer.fn)
+                ->Arg(size)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 }
 
 inline void ResetPeakMemory() {

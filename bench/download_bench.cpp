@@ -63,20 +63,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::BodyServer body;
     server = &body;
-    const struct {
-        const char* name;
-        void (*fn)(benchmark::State&);
-    } peers[] = {
-        {"BM_DownloadManager", BM_DownloadManager},
-        {"BM_CurlToFile", BM_CurlToFile},
-    };
-    for (int64_t size : sizes)
-        for (const auto& peer : peers)
-            benchmark::RegisterBenchmark(peer.name, peer.fn)
-                ->Arg(size)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RunAtSizes(sizes, {
+                                 {"BM_DownloadManager", BM_DownloadManager},
+                                 {"BM_CurlToFile", BM_CurlToFile},
+                             });
     server = nullptr;
 }

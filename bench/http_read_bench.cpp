@@ -71,21 +71,10 @@ int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     bench::BodyServer body;
     server = &body;
-    const struct {
-        const char* name;
-        void (*fn)(benchmark::State&);
-    } peers[] = {
-        {"BM_HttpReadFile", BM_HttpReadFile},
-        {"BM_RawLibcurlRead", BM_RawLibcurlRead},
-        {"BM_CurlToFile", BM_CurlToFile},
-    };
-    for (int64_t size : sizes)
-        for (const auto& peer : peers)
-            benchmark::RegisterBenchmark(peer.name, peer.fn)
-                ->Arg(size)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RunAtSizes(sizes, {
+                                 {"BM_HttpReadFile", BM_HttpReadFile},
+                                 {"BM_RawLibcurlRead", BM_RawLibcurlRead},
+                                 {"BM_CurlToFile", BM_CurlToFile},
+                             });
     server = nullptr;
 }
