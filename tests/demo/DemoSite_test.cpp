@@ -1,5 +1,6 @@
 // Checks the demo site as the build made it: the pages the program reads, the resource pack, the
 // file-host pages and the static server.
+#include "DemoServerProcess.h"
 #include "Settings.h"
 #include "app/HomePageMarkers.h"
 #include "platform/Text.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const std::string kSiteDir = CLT_BINARY_DIR "/demo/site";
+const std::string& kSiteDir = kDemoSiteDir;
 const std::string kSiteUrl = "http://127.0.0.1:" + std::to_string(CLT_DEMO_PORT);
 const std::string kPackRoot = "澄岚工具箱资源/";
 
@@ -331,14 +332,10 @@ TEST(DemoSite, FileHostHasPagesWithTwoAnchorsAndFilesOfSomeMegabytes) {
 
 TEST(DemoSite, ServerServesTheFolderAndNothingOutsideIt) {
     QProcess server;
-    server.start(QString(CLT_BINARY_DIR) + "/demo/demo_server", {QString::fromStdString(kSiteDir), "0"});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    ASSERT_TRUE(server.waitForReadyRead(5000));
-    const std::string banner = server.readLine().toStdString();
-    std::smatch port;
-    ASSERT_TRUE(std::regex_search(banner, port, std::regex(R"(127\.0\.0\.1:([0-9]+)/)"))) << banner;
+    const int port = StartDemoServer(server);
+    ASSERT_NE(port, 0);
 
-    httplib::Client client("127.0.0.1", std::stoi(port[1]));
+    httplib::Client client("127.0.0.1", port);
     client.set_connection_timeout(5);
     auto info = client.Get("/info.txt");
     ASSERT_TRUE(info);

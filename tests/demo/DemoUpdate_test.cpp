@@ -1,6 +1,7 @@
 // The demo site's update road: the program trusts the build folder's demo key, the update page's build is
 // signed with it (checked with the stock minisign tool), each of the four refusal pages names a build
 // that fails that check, and the server can play the newer info page in place of the current one.
+#include "DemoServerProcess.h"
 #include "Settings.h"
 #include "UpdateKey.h"
 #include "platform/Text.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const std::string kSiteDir = CLT_BINARY_DIR "/demo/site";
+const std::string& kSiteDir = kDemoSiteDir;
 const std::string kKeyDir = CLT_BINARY_DIR "/update-keys";
 const std::string kSiteUrl = "http://127.0.0.1:" + std::to_string(CLT_DEMO_PORT);
 
@@ -80,16 +81,11 @@ TEST(DemoUpdate, ProgramTrustsTheDemoKeyAndOnlyTheGoodBuildPassesIt) {
 
 TEST(DemoUpdate, ServerPlaysTheNewerInfoPageAndARefusedBuild) {
     QProcess server;
-    server.start(QString(CLT_BINARY_DIR) + "/demo/demo_server",
-                 {QString::fromStdString(kSiteDir), "0", "--serve", "/info.txt=/info-newer.txt", "--serve",
-                  "/update.txt=/update-tampered.txt"});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    ASSERT_TRUE(server.waitForReadyRead(5000));
-    const std::string banner = server.readLine().toStdString();
-    std::smatch port;
-    ASSERT_TRUE(std::regex_search(banner, port, std::regex(R"(127\.0\.0\.1:([0-9]+)/)"))) << banner;
+    const int port = StartDemoServer(
+        server, {"--serve", "/info.txt=/info-newer.txt", "--serve", "/update.txt=/update-tampered.txt"});
+    ASSERT_NE(port, 0);
 
-    httplib::Client client("127.0.0.1", std::stoi(port[1]));
+    httplib::Client client("127.0.0.1", port);
     client.set_connection_timeout(5);
     auto info = client.Get("/info.txt");
     ASSERT_TRUE(info);

@@ -119,6 +119,27 @@ struct UpdateFixture {
             res.set_content(signature, "text/plain");
         });
     }
+    // The build served in pieces as `provider` writes them, with its signature.
+    void serveBuildWith(httplib::ContentProviderWithoutLength provider) {
+        server.server().Get("/build.bin", [this, provider](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(build.size(), "application/octet-stream",
+                                     [provider](size_t offset, size_t, httplib::DataSink& sink) {
+                                         return provider(offset, sink);
+                                     });
+        });
+        server.server().Get("/build.bin.minisig", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(signature, "text/plain");
+        });
+    }
+    // Five bytes at once, the rest only once `release` opens.
+    void serveBuildHeldBy(Gate& release) {
+        serveBuildWith([this, &release](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0)
+                return sink.write(build.data(), 5);
+            release.wait();
+            return sink.write(build.data() + offset, build.size() - offset);
+        });
+    }
     UpdateWindow& create(const std::string& publicKey) {
         server.start();
         mainWindow = std::make_unique<QWidget>();
@@ -369,16 +390,10 @@ TEST(SelfUpdate, ABuildThatCannotBeVerifiedIsNeverInstalled) {
 TEST(SelfUpdate, ABrokenOffDownloadIsNeverInstalled) {
     UpdateFixture f;
     // The answer announces the whole length and breaks off half-way; an older .bak is already there.
-    f.server.server().Get("/build.bin", [&f](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(f.build.size(), "application/octet-stream",
-                                 [&f](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset > 0)
-                                         return false;
-                                     return sink.write(f.build.data(), f.build.size() / 2);
-                                 });
-    });
-    f.server.server().Get("/build.bin.minisig", [&f](const httplib::Request&, httplib::Response& res) {
-        res.set_content(f.signature, "text/plain");
+    f.serveBuildWith([&f](size_t offset, httplib::DataSink& sink) {
+        if (offset > 0)
+            return false;
+        return sink.write(f.build.data(), f.build.size() / 2);
     });
     WriteFileBytes(f.downloaded(), f.build); // whole and validly signed, but not this download's
     UpdateWindow& w = f.create();
@@ -396,21 +411,15 @@ TEST(SelfUpdate, ProgressFollowsTheBytesWrittenAndEndsOnTheFinish) {
     UpdateFixture f;
     f.build = std::string(8000, 'b');
     f.signature = f.Sign(f.build);
-    f.server.server().Get("/build.bin", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(f.build.size(), "application/octet-stream",
-                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset == 0)
-                                         return sink.write(f.build.data(), 1000); // 12.5 %
-                                     if (offset == 1000) {
-                                         quarter.wait();
-                                         return sink.write(f.build.data(), 3000); // 50 %
-                                     }
-                                     half.wait();
-                                     return sink.write(f.build.data(), f.build.size() - offset);
-                                 });
-    });
-    f.server.server().Get("/build.bin.minisig", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(f.signature, "text/plain");
+    f.serveBuildWith([&](size_t offset, httplib::DataSink& sink) {
+        if (offset == 0)
+            return sink.write(f.build.data(), 1000); // 12.5 %
+        if (offset == 1000) {
+            quarter.wait();
+            return sink.write(f.build.data(), 3000); // 50 %
+        }
+        half.wait();
+        return sink.write(f.build.data(), f.build.size() - offset);
     });
     UpdateWindow& w = f.create();
     Download& d = *f.globals->UpdateDownload;
@@ -484,18 +493,7 @@ TEST(SelfUpdate, BeforeTheTotalIsKnownTicksShowZero) {
 TEST(SelfUpdate, MainButtonAndClosingInEachState) {
     Gate release;
     UpdateFixture f;
-    f.server.server().Get("/build.bin", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(f.build.size(), "application/octet-stream",
-                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset == 0)
-                                         return sink.write(f.build.data(), 5);
-                                     release.wait();
-                                     return sink.write(f.build.data() + offset, f.build.size() - offset);
-                                 });
-    });
-    f.server.server().Get("/build.bin.minisig", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(f.signature, "text/plain");
-    });
+    f.serveBuildHeldBy(release);
     UpdateWindow& w = f.create();
 
     // Before the page is read, the backup button opens an empty address: nothing.
@@ -543,18 +541,7 @@ TEST(SelfUpdate, MainButtonAndClosingInEachState) {
 TEST(SelfUpdate, CancelWhileDownloadingStopsItAndLeavesNoBuild) {
     Gate release;
     UpdateFixture f;
-    f.server.server().Get("/build.bin", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(f.build.size(), "application/octet-stream",
-                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset == 0)
-                                         return sink.write(f.build.data(), 5);
-                                     release.wait();
-                                     return sink.write(f.build.data() + offset, f.build.size() - offset);
-                                 });
-    });
-    f.server.server().Get("/build.bin.minisig", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(f.signature, "text/plain");
-    });
+    f.serveBuildHeldBy(release);
     UpdateWindow& w = f.create();
     f.answers = {0, 0};
     f.prompt("V5.6");
