@@ -7,6 +7,7 @@
 #include "kit/LabelEx.h"
 #include "kit/ProgressbarEx.h"
 #include "kit/Timer.h"
+#include "kit/WindowEx.h"
 #include "online/UpdateInstall.h"
 #include "online/UpdatePage.h"
 #include "online/UpdateSignature.h"
@@ -404,6 +405,32 @@ TEST(SelfUpdate, ABrokenOffDownloadIsNeverInstalled) {
     EXPECT_FALSE(FileExists(f.pending()));
     EXPECT_FALSE(FileExists(f.downloaded()));
     EXPECT_EQ(FileAttributes(f.executable()), 0);
+}
+
+TEST(UpdateWindowLook, OnlyTheMinimiseAndCloseButtonsShowInTheCaption) {
+    UpdateFixture f;
+    UpdateWindow& w = f.create();
+    auto* frame = w.findChild<WindowEx*>("窗口EX1");
+    const QImage shot = w.grab().toImage();
+    // The caption buttons stand right to left from the close button; their glyphs are white strokes on
+    // the frame's blue.
+    const QRect close = frame->captionButtonRect(3).translated(frame->pos());
+    struct Place {
+        const char* name;
+        int fromClose;
+        bool drawn;
+    };
+    const Place places[] = {{"close", 0, true}, {"minimise", 1, true}, {"skin", 2, false}};
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        const QRect box = close.translated(-p.fromClose * close.width(), 0);
+        int glyph = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                glyph += shot.pixelColor(x, y).red() > 150; // the blue's red stays below 80
+            }
+        EXPECT_EQ(glyph > 0, p.drawn);
+    }
 }
 
 TEST(SelfUpdate, ProgressFollowsTheBytesWrittenAndEndsOnTheFinish) {

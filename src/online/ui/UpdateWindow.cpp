@@ -78,6 +78,8 @@ UpdateWindow::UpdateWindow(QWidget* parent)
     ui_->进度条1->setPosition(0);
     ui_->按钮2->setCaption("点击进入此次更新备份下载地址");
     ui_->按钮1->setCaption("取消");
+    // The skin button has no skin centre to open here.
+    ui_->窗口EX1->setCaptionButtonVisible(1, false);
     connect(时钟1, &Timer::Tick, this, &UpdateWindow::UpdateWindowOnProgressTimer);
     connect(ui_->按钮1, &ButtonEx::Clicked, this, &UpdateWindow::UpdateWindowOnMainButton);
     connect(ui_->按钮2, &ButtonEx::Clicked, this, &UpdateWindow::UpdateWindowOnBackupButton);
