@@ -25,6 +25,7 @@
 #include "support/TempDir.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,10 @@ struct UpdateFixture {
                "更新信息\r\n下载【@SITE@/build.bin】地址\r\n更新【新版本的说明。】内容\r\n备份【@SITE@/"
                "backup.html】下载\r\n";
         server.server().Get("/update.txt", [this](const httplib::Request&, httplib::Response& res) {
+            if (page.empty()) {
+                res.status = 404;
+                return;
+            }
             res.set_content(ToGbk(ReplaceAll(page, "@SITE@", server.url(""))), "text/plain; charset=gbk");
         });
         WriteFileBytes(run.file("澄岚工具箱"), "the running build");
@@ -379,7 +384,7 @@ TEST(SelfUpdate, ABuildThatCannotBeVerifiedIsNeverInstalled) {
         EXPECT_FALSE(FileExists(f.downloaded())) << "the download removed";
         EXPECT_EQ(ReadFileBytes(f.executable()), "the running build");
         EXPECT_EQ(FileAttributes(f.executable()), 0) << "the running build is visible again";
-        EXPECT_EQ(w.mainButton()->caption(), "取消");
+        EXPECT_EQ(w.mainButton()->caption(), "关闭");
         EXPECT_EQ(w.progressTimer()->period(), 0);
         EXPECT_TRUE(w.backupButton()->isVisible());
         EXPECT_EQ(f.globals->BackupDownloadUrl.get(), f.server.url("/backup.html"));
@@ -405,6 +410,77 @@ TEST(SelfUpdate, ABrokenOffDownloadIsNeverInstalled) {
     EXPECT_FALSE(FileExists(f.pending()));
     EXPECT_FALSE(FileExists(f.downloaded()));
     EXPECT_EQ(FileAttributes(f.executable()), 0);
+}
+
+TEST(SelfUpdate, AfterARefusalTheWindowClosesBackToTheMainWindow) {
+    struct Way {
+        const char* name;
+        std::function<void(UpdateWindow&)> take;
+    };
+    const Way ways[] = {
+        {"按钮1", [](UpdateWindow& w) { QTest::mouseClick(w.mainButton(), Qt::LeftButton); }},
+        {"the frame's close button",
+         [](UpdateWindow& w) {
+             auto* frame = w.findChild<WindowEx*>("窗口EX1");
+             QTest::mouseClick(frame, Qt::LeftButton, {}, frame->captionButtonRect(3).center());
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        UpdateFixture f;
+        f.signature.clear(); // nothing beside the build: refused
+        f.server.server().Get("/build.bin", [&f](const httplib::Request&, httplib::Response& res) {
+            res.set_content(f.build, "application/octet-stream");
+        });
+        UpdateWindow& w = f.create();
+        // The main window showed its home page when the question came.
+        for (const char* page : {"page2", "page3", "page4", "page5", "page6"})
+            f.mainWindow->findChild<QWidget*>(page)->hide();
+        f.answers = {0, 0};
+        f.prompt("V5.6");
+        ASSERT_TRUE(f.waitForState("校验失败！"));
+        ASSERT_FALSE(f.mainWindow->isVisible());
+        EXPECT_EQ(w.mainButton()->caption(), "关闭");
+
+        const size_t boxes = f.seenBoxes().size();
+        EXPECT_EQ(ExitCodeOf([&] { way.take(w); }), -1) << "the program goes on";
+        EXPECT_EQ(f.seenBoxes().size(), boxes) << "no question about a download";
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(f.mainWindow->isVisible());
+        EXPECT_TRUE(f.mainWindow->findChild<QWidget*>("page1")->isVisible());
+        EXPECT_FALSE(f.mainWindow->findChild<QWidget*>("page2")->isVisible());
+        EXPECT_TRUE(f.seenOpened().empty());
+        EXPECT_EQ(FileAttributes(f.executable()), 0);
+        EXPECT_FALSE(FileExists(f.pending()));
+    }
+}
+
+TEST(SelfUpdate, AnUnreadableUpdatePageLeavesTheNotesEmptyAndSaysSo) {
+    struct Case {
+        const char* name;
+        std::function<void(UpdateFixture&)> serve;
+    };
+    const Case cases[] = {
+        {"not served", [](UpdateFixture& f) { f.page.clear(); }},
+        {"no update information", [](UpdateFixture& f) { f.page = "<html>维护中</html>"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        c.serve(f);
+        UpdateWindow& w = f.create();
+        f.answers = {0, 0};
+        f.prompt("V5.6");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.mainButton()->caption() == "关闭"; }, 15000));
+        QTest::qWait(50);
+        EXPECT_EQ(w.notes()->toPlainText(), "");
+        LabelEx* state = w.stateLine();
+        EXPECT_EQ(state->caption(), "信息读取失败");
+        EXPECT_LE(QFontMetrics(state->font()).horizontalAdvance(QString::fromStdString(state->caption())),
+                  state->width())
+            << "shown whole, not elided";
+        EXPECT_EQ(w.progressTimer()->period(), 0);
+    }
 }
 
 TEST(UpdateWindowLook, OnlyTheMinimiseAndCloseButtonsShowInTheCaption) {
