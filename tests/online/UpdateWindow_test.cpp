@@ -26,7 +26,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -480,6 +483,49 @@ TEST(SelfUpdate, AnUnreadableUpdatePageLeavesTheNotesEmptyAndSaysSo) {
                   state->width())
             << "shown whole, not elided";
         EXPECT_EQ(w.progressTimer()->period(), 0);
+    }
+}
+
+TEST(SelfUpdate, EveryRefusalShowsOnlyWholeLinesInItsBox) {
+    const InstallResult refusals[] = {InstallResult::Incomplete,  InstallResult::NoKey,
+                                      InstallResult::NoSignature, InstallResult::BadSignature,
+                                      InstallResult::Unreadable,  InstallResult::NotRenamed};
+    UpdateFixture f;
+    UpdateWindow& w = f.create();
+    w.show();
+    EditboxEx* box = w.notes();
+    QScrollBar* scroll = box->verticalScrollBar();
+    for (InstallResult refusal : refusals) {
+        const std::string text = InstallRefusalText(refusal);
+        SCOPED_TRACE(text);
+        w.showRefusal(text);
+        QCoreApplication::processEvents();
+        ASSERT_GT(scroll->maximum(), 0) << "longer than the box: the test scrolls through it";
+        const int seen = box->viewport()->height();
+        int shownLines = 0;
+        for (int step = scroll->minimum(); step <= scroll->maximum(); ++step) {
+            scroll->setValue(step);
+            // Every laid-out line that shows in the box shows its glyphs from top to bottom (a pixel of
+            // rounding aside) and ends inside it.
+            for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+                const QTextLayout* layout = block.layout();
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    const QTextLine line = layout->lineAt(i);
+                    QTextCursor at(block);
+                    at.setPosition(block.position() + line.textStart());
+                    const qreal top = box->cursorRect(at).top();
+                    const qreal bottom = top + line.ascent() + line.descent();
+                    if (bottom <= 1.0 || top >= seen - 1.0)
+                        continue;
+                    ++shownLines;
+                    SCOPED_TRACE("line " + std::to_string(i) + " at step " + std::to_string(step));
+                    EXPECT_GE(top, -1.0);
+                    EXPECT_LE(bottom, seen + 1.0);
+                    EXPECT_LE(line.naturalTextWidth(), box->viewport()->width());
+                }
+            }
+        }
+        EXPECT_GT(shownLines, 0);
     }
 }
 
