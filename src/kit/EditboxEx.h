@@ -1,5 +1,6 @@
 #pragma once
 // A skinned multi-line text box (the update notes): read-only by default, scrolls when the text is long.
+// It shows whole lines only: the box's height is shared out so that no line is cut by its lower edge.
 #include <QPlainTextEdit>
 
 #include <string>
@@ -14,6 +15,13 @@ class EditboxEx : public QPlainTextEdit {
     void setContent(const std::string& text);
     std::string content() const;
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
   private:
+    int linePitch() const;
+    void fitWholeLines();
+
     std::string content_;
 };

@@ -37,8 +37,15 @@ void WindowEx::setTitleTextColour(unsigned rgb) {
     update();
 }
 
-QRect WindowEx::captionButtonRect(int index) const {
+void WindowEx::setCaptionButtonVisible(int index, bool visible) {
     if (index < 1 || index > ButtonCount)
+        return;
+    buttonShown_[index - 1] = visible;
+    update();
+}
+
+QRect WindowEx::captionButtonRect(int index) const {
+    if (index < 1 || index > ButtonCount || !buttonShown_[index - 1])
         return {};
     const int left = width() - ButtonsRightMargin - (ButtonCount - index + 1) * ButtonWidth;
     return QRect(left, 0, ButtonWidth, ButtonHeight);
@@ -71,12 +78,17 @@ void WindowEx::paintEvent(QPaintEvent*) {
         font.setBold(true);
         painter.setFont(font);
         painter.setPen(QColor::fromRgb(titleColour_));
-        const QRect titleBox(8, 0, std::max(0, captionButtonRect(1).left() - 12), ButtonHeight);
+        int buttonsLeft = width();
+        for (int index = 1; index <= ButtonCount; ++index)
+            if (!captionButtonRect(index).isEmpty())
+                buttonsLeft = std::min(buttonsLeft, captionButtonRect(index).left());
+        const QRect titleBox(8, 0, std::max(0, buttonsLeft - 12), ButtonHeight);
         painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(font).elidedText(title_, Qt::ElideRight, titleBox.width()));
     }
     for (int index = 1; index <= ButtonCount; ++index)
-        paintCaptionButton(painter, index);
+        if (!captionButtonRect(index).isEmpty())
+            paintCaptionButton(painter, index);
 }
 
 void WindowEx::paintCaptionButton(QPainter& painter, int index) const {

@@ -22,7 +22,10 @@ class WindowEx : public QWidget {
     void setTitleTextColour(unsigned rgb);
     unsigned titleTextColour() const { return titleColour_; }
 
-    // 1-based: 1 skin, 2 minimise, 3 close. An empty rectangle for any other index.
+    // 1-based: 1 skin, 2 minimise, 3 close. A hidden button is neither painted nor pressed; the others
+    // keep their places and numbers.
+    void setCaptionButtonVisible(int index, bool visible);
+    // An empty rectangle for a hidden button and for any other index.
     QRect captionButtonRect(int index) const;
 
   signals:
@@ -44,6 +47,7 @@ class WindowEx : public QWidget {
     QPixmap background_;
     QString title_;
     unsigned titleColour_ = 0xFFFFFF;
+    bool buttonShown_[3] = {true, true, true};
     ButtonRowTracker tracker_;
     bool dragging_ = false;
     QPoint dragOffset_; // pointer's global position minus the window's position at the press

@@ -7,9 +7,15 @@
 #include "kit/ToolbarEx.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "platform/ui/MessageBox.h"
+#include "state/StartupChain.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -28,6 +34,22 @@ SuperlistboxEx* List(MainWindow& w, int page) {
 std::string Label(MainWindow& w, int page, const char* name) {
     return w.page(page)->findChild<LabelEx*>(QString::fromUtf8(name))->caption();
 }
+
+using Clock = std::chrono::steady_clock;
+
+// Every box is answered with Cancel; the window thread notes when it showed each.
+struct AnsweredBoxes {
+    std::vector<std::string> texts;
+    std::vector<Clock::time_point> shownAt;
+    AnsweredBoxes() {
+        SetMessageBoxResponder([this](const MessageBoxRequest& r) {
+            texts.push_back(r.text);
+            shownAt.push_back(Clock::now());
+            return 1;
+        });
+    }
+    ~AnsweredBoxes() { SetMessageBoxResponder({}); }
+};
 
 } // namespace
 
@@ -86,9 +108,12 @@ TEST(FirstFill, AMissingIndexLeavesOnlyItsPageEmpty) {
     WriteIndex(f, "电脑技术/QQ技术", kRow);
     WriteIndex(f, "电影速递", kMedia);
     MainWindow& w = f.create();
+    AnsweredBoxes boxes;
     f.globals->RemoteVersion.set("V5.5"); // the site names this version: the fill ends without a question
     w.startupChain()->startFillAllLists();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.globals->InitialisedFlag.load() == 1; }, 10000));
+    ASSERT_TRUE(WaitForWorkers());
+    EXPECT_TRUE(boxes.texts.empty());
     EXPECT_EQ(List(w, 2)->rowCount(), 1);
     EXPECT_EQ(List(w, 3)->rowCount(), 0);
     EXPECT_EQ(Label(w, 3, "统计"), "游戏工具共获取到        个资源");
@@ -97,4 +122,29 @@ TEST(FirstFill, AMissingIndexLeavesOnlyItsPageEmpty) {
     EXPECT_EQ(List(w, 5)->rowCount(), 1);
     EXPECT_EQ(List(w, 6)->rowCount(), 0);
     EXPECT_EQ(Label(w, 6, "资源统计"), "0");
+}
+
+TEST(FirstFill, TheUpdateQuestionComesNoEarlierThanTheWaitAfterTheUnlock) {
+    AppFixture f; // the program's own wait
+    ASSERT_EQ(f.settings.versionPromptDelayMs, 3000);
+    WriteIndex(f, "电影速递", kMedia);
+    MainWindow& w = f.create();
+    AnsweredBoxes boxes;
+    f.globals->RemoteVersion.set("V5.6");
+    // The ring is armed on the window thread in the same step that unlocks the pages.
+    std::optional<Clock::time_point> unlockedAt;
+    StartupChain& chain = *w.startupChain();
+    chain.armCarouselRing = [&, arm = chain.armCarouselRing] {
+        if (f.globals->InitialisedFlag.load() == 1)
+            unlockedAt = Clock::now();
+        arm();
+    };
+    chain.startFillAllLists();
+    // The window thread is busy while the fill ends, so the unlock comes late.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.empty(); }, 10000));
+    EXPECT_EQ(boxes.texts[0], "发现新版本V5.6是否更新？");
+    ASSERT_TRUE(unlockedAt);
+    EXPECT_GE(boxes.shownAt[0] - *unlockedAt, std::chrono::milliseconds(3000));
 }

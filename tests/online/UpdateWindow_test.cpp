@@ -7,6 +7,7 @@
 #include "kit/LabelEx.h"
 #include "kit/ProgressbarEx.h"
 #include "kit/Timer.h"
+#include "kit/WindowEx.h"
 #include "online/UpdateInstall.h"
 #include "online/UpdatePage.h"
 #include "online/UpdateSignature.h"
@@ -24,7 +25,11 @@
 #include "support/TempDir.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -72,6 +77,10 @@ struct UpdateFixture {
                "更新信息\r\n下载【@SITE@/build.bin】地址\r\n更新【新版本的说明。】内容\r\n备份【@SITE@/"
                "backup.html】下载\r\n";
         server.server().Get("/update.txt", [this](const httplib::Request&, httplib::Response& res) {
+            if (page.empty()) {
+                res.status = 404;
+                return;
+            }
             res.set_content(ToGbk(ReplaceAll(page, "@SITE@", server.url(""))), "text/plain; charset=gbk");
         });
         WriteFileBytes(run.file("澄岚工具箱"), "the running build");
@@ -378,7 +387,7 @@ TEST(SelfUpdate, ABuildThatCannotBeVerifiedIsNeverInstalled) {
         EXPECT_FALSE(FileExists(f.downloaded())) << "the download removed";
         EXPECT_EQ(ReadFileBytes(f.executable()), "the running build");
         EXPECT_EQ(FileAttributes(f.executable()), 0) << "the running build is visible again";
-        EXPECT_EQ(w.mainButton()->caption(), "取消");
+        EXPECT_EQ(w.mainButton()->caption(), "关闭");
         EXPECT_EQ(w.progressTimer()->period(), 0);
         EXPECT_TRUE(w.backupButton()->isVisible());
         EXPECT_EQ(f.globals->BackupDownloadUrl.get(), f.server.url("/backup.html"));
@@ -404,6 +413,146 @@ TEST(SelfUpdate, ABrokenOffDownloadIsNeverInstalled) {
     EXPECT_FALSE(FileExists(f.pending()));
     EXPECT_FALSE(FileExists(f.downloaded()));
     EXPECT_EQ(FileAttributes(f.executable()), 0);
+}
+
+TEST(SelfUpdate, AfterARefusalTheWindowClosesBackToTheMainWindow) {
+    struct Way {
+        const char* name;
+        std::function<void(UpdateWindow&)> take;
+    };
+    const Way ways[] = {
+        {"按钮1", [](UpdateWindow& w) { QTest::mouseClick(w.mainButton(), Qt::LeftButton); }},
+        {"the frame's close button",
+         [](UpdateWindow& w) {
+             auto* frame = w.findChild<WindowEx*>("窗口EX1");
+             QTest::mouseClick(frame, Qt::LeftButton, {}, frame->captionButtonRect(3).center());
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        UpdateFixture f;
+        f.signature.clear(); // nothing beside the build: refused
+        f.server.server().Get("/build.bin", [&f](const httplib::Request&, httplib::Response& res) {
+            res.set_content(f.build, "application/octet-stream");
+        });
+        UpdateWindow& w = f.create();
+        // The main window showed its home page when the question came.
+        for (const char* page : {"page2", "page3", "page4", "page5", "page6"})
+            f.mainWindow->findChild<QWidget*>(page)->hide();
+        f.answers = {0, 0};
+        f.prompt("V5.6");
+        ASSERT_TRUE(f.waitForState("校验失败！"));
+        ASSERT_FALSE(f.mainWindow->isVisible());
+        EXPECT_EQ(w.mainButton()->caption(), "关闭");
+
+        const size_t boxes = f.seenBoxes().size();
+        EXPECT_EQ(ExitCodeOf([&] { way.take(w); }), -1) << "the program goes on";
+        EXPECT_EQ(f.seenBoxes().size(), boxes) << "no question about a download";
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(f.mainWindow->isVisible());
+        EXPECT_TRUE(f.mainWindow->findChild<QWidget*>("page1")->isVisible());
+        EXPECT_FALSE(f.mainWindow->findChild<QWidget*>("page2")->isVisible());
+        EXPECT_TRUE(f.seenOpened().empty());
+        EXPECT_EQ(FileAttributes(f.executable()), 0);
+        EXPECT_FALSE(FileExists(f.pending()));
+    }
+}
+
+TEST(SelfUpdate, AnUnreadableUpdatePageLeavesTheNotesEmptyAndSaysSo) {
+    struct Case {
+        const char* name;
+        std::function<void(UpdateFixture&)> serve;
+    };
+    const Case cases[] = {
+        {"not served", [](UpdateFixture& f) { f.page.clear(); }},
+        {"no update information", [](UpdateFixture& f) { f.page = "<html>维护中</html>"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        c.serve(f);
+        UpdateWindow& w = f.create();
+        f.answers = {0, 0};
+        f.prompt("V5.6");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.mainButton()->caption() == "关闭"; }, 15000));
+        QTest::qWait(50);
+        EXPECT_EQ(w.notes()->toPlainText(), "");
+        LabelEx* state = w.stateLine();
+        EXPECT_EQ(state->caption(), "信息读取失败");
+        EXPECT_LE(QFontMetrics(state->font()).horizontalAdvance(QString::fromStdString(state->caption())),
+                  state->width())
+            << "shown whole, not elided";
+        EXPECT_EQ(w.progressTimer()->period(), 0);
+    }
+}
+
+TEST(SelfUpdate, EveryRefusalShowsOnlyWholeLinesInItsBox) {
+    const InstallResult refusals[] = {InstallResult::Incomplete,  InstallResult::NoKey,
+                                      InstallResult::NoSignature, InstallResult::BadSignature,
+                                      InstallResult::Unreadable,  InstallResult::NotRenamed};
+    UpdateFixture f;
+    UpdateWindow& w = f.create();
+    w.show();
+    EditboxEx* box = w.notes();
+    QScrollBar* scroll = box->verticalScrollBar();
+    for (InstallResult refusal : refusals) {
+        const std::string text = InstallRefusalText(refusal);
+        SCOPED_TRACE(text);
+        w.showRefusal(text);
+        QCoreApplication::processEvents();
+        ASSERT_GT(scroll->maximum(), 0) << "longer than the box: the test scrolls through it";
+        const int seen = box->viewport()->height();
+        int shownLines = 0;
+        for (int step = scroll->minimum(); step <= scroll->maximum(); ++step) {
+            scroll->setValue(step);
+            // Every laid-out line that shows in the box shows its glyphs from top to bottom (a pixel of
+            // rounding aside) and ends inside it.
+            for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+                const QTextLayout* layout = block.layout();
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    const QTextLine line = layout->lineAt(i);
+                    QTextCursor at(block);
+                    at.setPosition(block.position() + line.textStart());
+                    const qreal top = box->cursorRect(at).top();
+                    const qreal bottom = top + line.ascent() + line.descent();
+                    if (bottom <= 1.0 || top >= seen - 1.0)
+                        continue;
+                    ++shownLines;
+                    SCOPED_TRACE("line " + std::to_string(i) + " at step " + std::to_string(step));
+                    EXPECT_GE(top, -1.0);
+                    EXPECT_LE(bottom, seen + 1.0);
+                    EXPECT_LE(line.naturalTextWidth(), box->viewport()->width());
+                }
+            }
+        }
+        EXPECT_GT(shownLines, 0);
+    }
+}
+
+TEST(UpdateWindowLook, OnlyTheMinimiseAndCloseButtonsShowInTheCaption) {
+    UpdateFixture f;
+    UpdateWindow& w = f.create();
+    auto* frame = w.findChild<WindowEx*>("窗口EX1");
+    const QImage shot = w.grab().toImage();
+    // The caption buttons stand right to left from the close button; their glyphs are white strokes on
+    // the frame's blue.
+    const QRect close = frame->captionButtonRect(3).translated(frame->pos());
+    struct Place {
+        const char* name;
+        int fromClose;
+        bool drawn;
+    };
+    const Place places[] = {{"close", 0, true}, {"minimise", 1, true}, {"skin", 2, false}};
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        const QRect box = close.translated(-p.fromClose * close.width(), 0);
+        int glyph = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                glyph += shot.pixelColor(x, y).red() > 150; // the blue's red stays below 80
+            }
+        EXPECT_EQ(glyph > 0, p.drawn);
+    }
 }
 
 TEST(SelfUpdate, ProgressFollowsTheBytesWrittenAndEndsOnTheFinish) {

@@ -13,9 +13,10 @@ void FillAllLists(const FirstFill& fill) {
         CatalogPage::FillCategoryRows(page, 1, page.generation->load());
     for (const MediaPageHandle& page : fill.mediaPages)
         MediaPage::FillMediaRows(page);
-    // The hand-offs are queued in order, so the flag turns 1 only after all five lists are on screen.
+    // The hand-offs run in order, so the flag turns 1 only after all five lists are on screen. The wait
+    // before the question counts from the unlock the window thread has made, not from the request.
     Globals* globals = fill.globals;
-    OnWindowThread([show = fill.showDoneBalloon, arm = fill.armCarouselRing, globals] {
+    OnWindowThreadAndWait([show = fill.showDoneBalloon, arm = fill.armCarouselRing, globals] {
         if (show)
             show();
         globals->InitialisedFlag.store(1);

@@ -48,6 +48,7 @@ struct UpdateRun {
     UpdateSettings settings;
     std::string runFolder; // without a trailing "/"
     std::vector<QPointer<QWidget>> hiddenInOrder;
+    std::vector<QPointer<QWidget>> shownBeforeUpdate; // window thread only
     QPointer<UpdateWindow> window;
     std::atomic<bool> offered{false}; // the update runs at most once per program run
     std::string downloadUrl;          // written before AddTask, read by the task's events
@@ -78,6 +79,8 @@ UpdateWindow::UpdateWindow(QWidget* parent)
     ui_->进度条1->setPosition(0);
     ui_->按钮2->setCaption("点击进入此次更新备份下载地址");
     ui_->按钮1->setCaption("取消");
+    // The skin button has no skin centre to open here.
+    ui_->窗口EX1->setCaptionButtonVisible(1, false);
     connect(时钟1, &Timer::Tick, this, &UpdateWindow::UpdateWindowOnProgressTimer);
     connect(ui_->按钮1, &ButtonEx::Clicked, this, &UpdateWindow::UpdateWindowOnMainButton);
     connect(ui_->按钮2, &ButtonEx::Clicked, this, &UpdateWindow::UpdateWindowOnBackupButton);
@@ -152,6 +155,8 @@ void UpdateWindow::UpdateWindowOnMainButton() {
         RunProgram(runPath(kPending));
         ExitProgram(0);
     }
+    if (caption == "关闭")
+        close();
 }
 
 void UpdateWindow::UpdateWindowOnBackupButton() {
@@ -160,6 +165,11 @@ void UpdateWindow::UpdateWindowOnBackupButton() {
 }
 
 bool UpdateWindow::UpdateWindowOnClosing() {
+    // After a refusal nothing is downloading and nothing was installed: the program goes on.
+    if (refused_) {
+        returnToMainWindow();
+        return true;
+    }
     if (ShowMessageBox("退出后工具箱可能会更新失败,确认退出？", 1, kAdviceTitle) != 0)
         return false;
     Cleanup();
@@ -186,6 +196,14 @@ void UpdateWindow::Cleanup() {
     ChangeFileAttributes(runPath(kExecutable), 0);
 }
 
+void UpdateWindow::returnToMainWindow() {
+    // The main window first, so this is never the last window open.
+    for (auto it = run_->shownBeforeUpdate.rbegin(); it != run_->shownBeforeUpdate.rend(); ++it)
+        if (*it)
+            (*it)->setVisible(true);
+    run_->shownBeforeUpdate.clear();
+}
+
 void UpdateWindow::showFinish() {
     finished_ = true;
     ui_->进度条1->setPosition(100);
@@ -198,9 +216,19 @@ void UpdateWindow::showFinish() {
 
 void UpdateWindow::showRefusal(const std::string& text) {
     finished_ = true;
+    refused_ = true;
     时钟1->setPeriod(0);
+    ui_->按钮1->setCaption("关闭");
+    // Without update information there was nothing to check; the state line already says why.
+    if (infoUnread_)
+        return;
     ui_->标签3->setCaption("校验失败！");
     ui_->编辑框1->setContent(text);
+}
+
+void UpdateWindow::showUpdateInfoUnread() {
+    infoUnread_ = true;
+    ui_->标签3->setCaption("信息读取失败");
 }
 
 // ---- the routines off the window thread ------------------------------------------------------------
@@ -241,10 +269,13 @@ void PromptForUpdate(const std::shared_ptr<UpdateRun>& run) {
         return;
     WriteFileBytes(run->path(kNotesFile), UpdateNotesText(SiteHostOf(run->settings.productSiteAddress)));
     WithWindow(*run, [](UpdateWindow& w) { w.setVisible(true); });
-    OnWindowThread([hidden = run->hiddenInOrder] {
-        for (const QPointer<QWidget>& w : hidden)
-            if (w)
+    OnWindowThread([run] {
+        for (const QPointer<QWidget>& w : run->hiddenInOrder)
+            if (w) {
+                if (!w->isHidden())
+                    run->shownBeforeUpdate.push_back(w);
                 w->setVisible(false);
+            }
     });
     StartSelfUpdateThread(run);
 }
@@ -263,6 +294,8 @@ void StartSelfUpdate(const std::shared_ptr<UpdateRun>& run) {
     const UpdateInfo info = ParseUpdatePage(page);
     g.BackupDownloadUrl.set(info.BackupUrl);
     WithWindow(*run, [notes = info.Notes](UpdateWindow& w) { w.notes()->setContent(notes); });
+    if (info.DownloadUrl.empty())
+        WithWindow(*run, [](UpdateWindow& w) { w.showUpdateInfoUnread(); });
     if (g.Released)
         return;
     run->downloadUrl = info.DownloadUrl;

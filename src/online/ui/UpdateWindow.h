@@ -62,18 +62,24 @@ class UpdateWindow : public QWidget {
     // not be verified. Either makes the display final.
     void showFinish();
     void showRefusal(const std::string& text);
+    // The update page gave no download address: the state line says so and the notes stay empty.
+    void showUpdateInfoUnread();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void Cleanup();
+    // Nothing was installed: the windows the update hid come back, the main window first.
+    void returnToMainWindow();
     std::string runPath(const std::string& name) const;
 
     std::unique_ptr<Ui::UpdateWindow> ui_;
     Timer* 时钟1 = nullptr;
     std::shared_ptr<UpdateRun> run_;
     bool finished_ = false;
+    bool refused_ = false;
+    bool infoUnread_ = false;
 };
 
 // The routines that run off the window thread, on the shared state.
