@@ -56,7 +56,8 @@ using CheckedBytesSink = std::function<bool(const unsigned char* data, size_t si
 
 // Checks `signatureText` (a ".minisig" file, read as minisign reads it) over the whole content of the
 // open file `fd`, read from its start; the file offset is left anywhere. `sink`, when given, receives
-// exactly the bytes the verdict is about, however the file changes meanwhile.
+// exactly the bytes the verdict is about, however the file changes meanwhile. In the older form a file
+// over 1 GiB, more than minisign signs that way, is not read (Unreadable).
 SignatureVerdict VerifyFileSignature(int fd, std::string_view signatureText, const SignaturePublicKey& key,
                                      const CheckedBytesSink& sink = {});
 SignatureVerdict VerifyFileSignature(const std::string& path, std::string_view signatureText,
