@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kUntrusted = "untrusted comment: ";
 constexpr std::string_view kTrusted = "trusted comment: ";
+constexpr std::string_view kVersionKey = "version:";
 constexpr size_t kCommentMax = 1024; // longest comment line minisign itself reads
 constexpr size_t kHashBytes = crypto_generichash_BYTES_MAX;
 constexpr size_t kReadChunk = 1 << 16;
@@ -386,7 +387,6 @@ std::optional<std::string> TrustedComment(std::string_view signatureText) {
 }
 
 bool CommentNamesVersion(std::string_view trustedComment, std::string_view version) {
-    constexpr std::string_view kKey = "version:";
     if (version.empty())
         return false;
     int named = 0;
@@ -394,9 +394,9 @@ bool CommentNamesVersion(std::string_view trustedComment, std::string_view versi
     while (!trustedComment.empty()) {
         const size_t end = trustedComment.find_first_of(" \t");
         const std::string_view word = trustedComment.substr(0, end);
-        if (word.substr(0, kKey.size()) == kKey) {
+        if (word.substr(0, kVersionKey.size()) == kVersionKey) {
             ++named;
-            match = word.substr(kKey.size()) == version;
+            match = word.substr(kVersionKey.size()) == version;
         }
         if (end == std::string_view::npos)
             break;
@@ -406,7 +406,7 @@ bool CommentNamesVersion(std::string_view trustedComment, std::string_view versi
 }
 
 std::string VersionToken(std::string_view version) {
-    return "version:" + std::string(version);
+    return std::string(kVersionKey) + std::string(version);
 }
 
 std::optional<std::string> SignFile(const std::string& path, const SignatureSecretKey& key,

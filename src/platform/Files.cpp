@@ -61,6 +61,42 @@ int CreateBeside(const std::string& path, std::string& temporary, int flags, mod
     return -1;
 }
 
+// Opened without waiting: a FIFO or a device under the name is seen by fstat, never read.
+int OpenRegular(const std::string& path, int flags) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads the open file to its end and closes it; empty when a read fails.
+Bytes ReadAndClose(int fd) {
+    Bytes bytes;
+    struct stat st {};
+    if (fstat(fd, &st) == 0)
+        bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            bytes.clear();
+            break;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return bytes;
+}
+
 // Removes everything inside the open folder `dirFd`; never follows a symbolic link.
 bool EmptyFolder(int dirFd) {
     DIR* dir = fdopendir(dirFd);
@@ -153,46 +189,6 @@ bool FileExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
-
-namespace {
-
-// Opened without waiting: a FIFO or a device under the name is seen by fstat, never read.
-int OpenRegular(const std::string& path, int flags) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Reads the open file to its end and closes it; empty when a read fails.
-Bytes ReadAndClose(int fd) {
-    Bytes bytes;
-    struct stat st {};
-    if (fstat(fd, &st) == 0)
-        bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            bytes.clear();
-            break;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
-    return bytes;
-}
-
-} // namespace
 
 Bytes ReadFileBytes(const std::string& path) {
     const int fd = OpenRegular(path, 0);
