@@ -117,16 +117,17 @@ std::optional<ParsedSignature> ParseSignature(std::string_view text) {
     const auto globalLine = NextLine(text, kGlobalBuffer);
     if (!untrusted || !sigLine || !trusted || !globalLine)
         return std::nullopt;
-    bool ended = false;
-    KeptText(*untrusted, &ended);
-    if (!ended || untrusted->substr(0, kUntrusted.size()) != kUntrusted)
+    // Every line but the last must end within its buffer.
+    bool untrustedEnded = false, sigEnded = false, trustedEnded = false;
+    KeptText(*untrusted, &untrustedEnded);
+    const std::string_view sigText = KeptText(*sigLine, &sigEnded);
+    if (!untrustedEnded || !sigEnded || untrusted->substr(0, kUntrusted.size()) != kUntrusted ||
+        trusted->substr(0, kTrusted.size()) != kTrusted)
         return std::nullopt;
-    if (trusted->substr(0, kTrusted.size()) != kTrusted)
+    const std::string_view comment = KeptText(trusted->substr(kTrusted.size()), &trustedEnded);
+    if (!trustedEnded)
         return std::nullopt;
-    const std::string_view comment = KeptText(trusted->substr(kTrusted.size()), &ended);
-    if (!ended)
-        return std::nullopt;
-    const auto sig = FromBase64(KeptText(*sigLine), 2 + 8 + crypto_sign_BYTES);
+    const auto sig = FromBase64(sigText, 2 + 8 + crypto_sign_BYTES);
     const auto global = FromBase64(KeptText(*globalLine), crypto_sign_BYTES);
     if (!sig || !global || (*sig)[0] != 'E')
         return std::nullopt;

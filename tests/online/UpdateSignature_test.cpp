@@ -224,7 +224,12 @@ TEST_F(MinisignInterop, ReadsSignatureFilesAsMinisignDoes) {
         return out;
     };
     const std::string base = sign("timestamp:1\tversion:V5.6");
-    const std::string line4 = base.substr(base.rfind('\n', base.size() - 2) + 1, 88);
+    auto line = [&](size_t index) {
+        size_t start = 0;
+        for (size_t i = 0; i < index; ++i)
+            start = base.find('\n', start) + 1;
+        return base.substr(start, base.find('\n', start) - start);
+    };
     struct Case {
         const char* name;
         std::string signature;
@@ -246,11 +251,12 @@ TEST_F(MinisignInterop, ReadsSignatureFilesAsMinisignDoes) {
         {"CR inside the trusted comment, signed whole", resign(base, "abc\rdef", "abc\rdef"), false},
         {"zero byte inside the trusted comment",
          resign(base, std::string("abc\0def", 7), std::string("abc\0def", 7)), false},
-        {"zero byte after the comment signature", ReplaceLine(base, 3, line4 + std::string("\0x", 2)), true},
-        {"space after the signature line", ReplaceLine(base, 1, base.substr(base.find('\n') + 1, 100) + " "),
-         false},
-        {"blank line after the untrusted comment",
-         ReplaceLine(base, 0, base.substr(0, base.find('\n')) + "\n"), false},
+        {"zero byte after the comment signature", ReplaceLine(base, 3, line(3) + std::string("\0x", 2)),
+         true},
+        {"signature line run on into the trusted comment",
+         line(0) + "\n" + line(1) + "\r\r" + line(2) + "\n" + line(3) + "\n", false},
+        {"space after the signature line", ReplaceLine(base, 1, line(1) + " "), false},
+        {"blank line after the untrusted comment", ReplaceLine(base, 0, line(0) + "\n"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
