@@ -257,7 +257,9 @@ TEST(PromptForUpdate, OkWritesTheNotesAndSwapsTheWindowsInOrder) {
                                                "hide page6",        "hide MainWindow"};
     EXPECT_EQ(f.log.events, expected);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.globals->UpdateTaskParam->BlockSize == 10240; }, 10000));
-    EXPECT_EQ(w.progressTimer()->period(), 1000) << "the progress display runs while the download goes on";
+    // The period reaches the window through its event queue, which the wait above may not have run yet.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.progressTimer()->period() == 1000; }, 10000))
+        << "the progress display runs while the download goes on";
     release.open();
 }
 
