@@ -21,9 +21,10 @@ std::vector<Record> ParseLines(const std::string& text, size_t fieldCount, Make 
 
 template <typename Record, typename Parse>
 std::optional<std::vector<Record>> ReadIndex(const std::string& path, Parse parse) {
-    if (!FileExists(path))
+    const std::optional<Bytes> bytes = ReadRegularFile(path);
+    if (!bytes)
         return std::nullopt;
-    return parse(ToText(ReadFileBytes(path)));
+    return parse(ToText(*bytes));
 }
 
 } // namespace

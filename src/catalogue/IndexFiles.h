@@ -24,7 +24,8 @@ struct MediaRecord {
     std::string Url;
 };
 
-// Nothing when no file of that name exists; an empty list for an empty, unreadable or useless file.
+// Nothing when no regular file of that name exists (a FIFO, a folder or a symbolic link counts as none);
+// an empty list for an empty, unreadable or useless file.
 std::optional<std::vector<CatalogRecord>> ReadCatalogIndex(const std::string& path);
 std::optional<std::vector<MediaRecord>> ReadMediaIndex(const std::string& path);
 

@@ -19,19 +19,22 @@ InstallOutcome Refuse(const std::string& downloaded, InstallResult result,
 } // namespace
 
 CheckedDownload::CheckedDownload(CheckedDownload&& other) noexcept
-    : outcome(other.outcome), fd_(other.fd_), device_(other.device_), inode_(other.inode_),
-      mode_(other.mode_) {
-    other.fd_ = -1;
+    : outcome(other.outcome), copy_(other.copy_), copyName_(std::move(other.copyName_)),
+      device_(other.device_), inode_(other.inode_), mode_(other.mode_) {
+    other.copy_ = -1;
+    other.copyName_.clear();
 }
 
 CheckedDownload::~CheckedDownload() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (copy_ >= 0)
+        ::close(copy_);
+    if (!copyName_.empty())
+        ::unlink(copyName_.c_str());
 }
 
-CheckedDownload CheckDownloadedBuild(const std::string& downloaded, bool complete,
+CheckedDownload CheckDownloadedBuild(const std::string& downloaded, const std::string& pending, bool complete,
                                      const std::optional<std::string>& signature,
-                                     const std::string& publicKey) {
+                                     const std::string& publicKey, const std::string& version) {
     CheckedDownload checked;
     auto refuse = [&](InstallResult result, SignatureVerdict verdict = SignatureVerdict::Malformed) {
         checked.outcome = Refuse(downloaded, result, verdict);
@@ -44,53 +47,82 @@ CheckedDownload CheckDownloadedBuild(const std::string& downloaded, bool complet
         return refuse(InstallResult::NoKey);
     if (!signature)
         return refuse(InstallResult::NoSignature);
-    checked.fd_ = ::open(downloaded.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int source = OpenRegularFile(downloaded);
     struct stat st {};
-    if (checked.fd_ < 0 || ::fstat(checked.fd_, &st) != 0 || !S_ISREG(st.st_mode))
+    if (source < 0 || ::fstat(source, &st) != 0) {
+        if (source >= 0)
+            ::close(source);
         return refuse(InstallResult::Unreadable);
+    }
     checked.device_ = st.st_dev;
     checked.inode_ = st.st_ino;
-    checked.mode_ = st.st_mode & 07777;
-    const SignatureVerdict verdict = VerifyFileSignature(checked.fd_, *signature, *key);
+    checked.mode_ = st.st_mode & 0777;
+    checked.copy_ = CreatePrivateFileBeside(pending, checked.copyName_);
+    if (checked.copy_ < 0) {
+        ::close(source);
+        return refuse(InstallResult::NotRenamed);
+    }
+    // The copy gets exactly the bytes the check reads, whatever the download's file does meanwhile.
+    bool copied = true;
+    const SignatureVerdict verdict =
+        VerifyFileSignature(source, *signature, *key, [&](const unsigned char* data, size_t size) {
+            copied = WriteAll(checked.copy_, reinterpret_cast<const char*>(data), size);
+            return copied;
+        });
+    ::close(source);
+    if (!copied)
+        return refuse(InstallResult::NotRenamed);
     if (verdict == SignatureVerdict::Unreadable)
         return refuse(InstallResult::Unreadable);
     if (verdict != SignatureVerdict::Valid)
         return refuse(InstallResult::BadSignature, verdict);
+    // Only the build released as the offered version: an older signed build is no update.
+    const auto comment = TrustedComment(*signature);
+    if (!comment || !CommentNamesVersion(*comment, version))
+        return refuse(InstallResult::WrongVersion, verdict);
     checked.outcome = {InstallResult::Installed, verdict};
     return checked;
 }
 
 InstallOutcome PlaceCheckedBuild(CheckedDownload& checked, const std::string& downloaded,
                                  const std::string& pending) {
-    if (checked.outcome.result != InstallResult::Installed || checked.fd_ < 0)
+    if (checked.outcome.result != InstallResult::Installed || checked.copy_ < 0)
         return checked.outcome;
     const SignatureVerdict verdict = checked.outcome.verdict;
+    // Flushed and executable wherever it is readable before it has a name: a crash never leaves a short
+    // file to be swapped in at the next start.
+    if (::fsync(checked.copy_) != 0 ||
+        ::fchmod(checked.copy_, checked.mode_ | ((checked.mode_ & 0444) >> 2)) != 0)
+        return Refuse(downloaded, InstallResult::NotRenamed, verdict);
     // A build left under the pending name by an earlier run was never checked by this one: it goes, so
-    // the name can only ever hold the file just checked.
+    // the name can only ever hold the bytes just checked.
     struct stat existing {};
     if (::lstat(pending.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode))
         ::unlink(pending.c_str());
-    // The new name is linked to the open, checked file itself, not to whatever its path names by now.
-    const std::string self = "/proc/self/fd/" + std::to_string(checked.fd_);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, pending.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    bool named = false;
+    if (checked.copyName_.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(checked.copy_);
+        named = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, pending.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    } else {
+        named = RenameFile(checked.copyName_, pending);
+        if (named)
+            checked.copyName_.clear();
+    }
+    if (!named)
         return Refuse(downloaded, InstallResult::NotRenamed, verdict);
-    // The download's own name goes only when it still names the checked file.
+    // The download's own name goes only when it still names the file that was read.
     struct stat current {};
     if (::lstat(downloaded.c_str(), &current) == 0 && current.st_dev == checked.device_ &&
         current.st_ino == checked.inode_)
         ::unlink(downloaded.c_str());
-    // Executable wherever it is readable.
-    if (::fchmod(checked.fd_, checked.mode_ | ((checked.mode_ & 0444) >> 2)) != 0) {
-        ::unlink(pending.c_str());
-        return {InstallResult::NotRenamed, verdict};
-    }
     return {InstallResult::Installed, verdict};
 }
 
 InstallOutcome InstallVerifiedBuild(const std::string& downloaded, const std::string& pending, bool complete,
-                                    const std::optional<std::string>& signature,
-                                    const std::string& publicKey) {
-    CheckedDownload checked = CheckDownloadedBuild(downloaded, complete, signature, publicKey);
+                                    const std::optional<std::string>& signature, const std::string& publicKey,
+                                    const std::string& version) {
+    CheckedDownload checked =
+        CheckDownloadedBuild(downloaded, pending, complete, signature, publicKey, version);
     return PlaceCheckedBuild(checked, downloaded, pending);
 }
 
@@ -116,6 +148,9 @@ std::string InstallRefusalText(InstallResult result) {
         break;
     case InstallResult::NotRenamed:
         reason = "校验通过的新版本文件无法就位。";
+        break;
+    case InstallResult::WrongVersion:
+        reason = "新版本的签名属于另一个版本，不是此次提供的版本。";
         break;
     }
     return "更新无法校验：" + reason +

@@ -14,6 +14,7 @@ enum class InstallResult {
     BadSignature, // malformed, made with another key, or not over this file
     Unreadable,   // the downloaded file could not be opened or read
     NotRenamed,   // the new name could not be given
+    WrongVersion, // validly signed, but as another version than the one offered
 };
 
 struct InstallOutcome {
@@ -22,8 +23,9 @@ struct InstallOutcome {
 };
 
 // The two steps of InstallVerifiedBuild, for a caller that must hold a lock over the second one only.
-// The check keeps the checked file open, so the file that takes the new name is the file whose bytes
-// were checked; on failure it removes `downloaded`.
+// The check copies the download, while it reads it, into an unnamed file beside `pending` that no other
+// name reaches, and checks the copy's bytes; that copy is what takes the new name, so no byte can change
+// between the check and the install. On failure the check removes `downloaded`.
 class CheckedDownload {
   public:
     CheckedDownload() = default;
@@ -33,27 +35,31 @@ class CheckedDownload {
     InstallOutcome outcome;
 
   private:
-    friend CheckedDownload CheckDownloadedBuild(const std::string&, bool, const std::optional<std::string>&,
+    friend CheckedDownload CheckDownloadedBuild(const std::string&, const std::string&, bool,
+                                                const std::optional<std::string>&, const std::string&,
                                                 const std::string&);
     friend InstallOutcome PlaceCheckedBuild(CheckedDownload&, const std::string&, const std::string&);
-    int fd_ = -1;
-    unsigned long long device_ = 0, inode_ = 0;
+    int copy_ = -1;        // the checked bytes
+    std::string copyName_; // where the copy lies when the folder cannot hold an unnamed file
+    unsigned long long device_ = 0, inode_ = 0; // the download's file
     unsigned mode_ = 0;
 };
-CheckedDownload CheckDownloadedBuild(const std::string& downloaded, bool complete,
+// `version` is the version the update offers: the signature's trusted comment must name it.
+CheckedDownload CheckDownloadedBuild(const std::string& downloaded, const std::string& pending, bool complete,
                                      const std::optional<std::string>& signature,
-                                     const std::string& publicKey);
-// Gives a checked download the name `pending` and makes it executable; a failed check is passed on.
+                                     const std::string& publicKey, const std::string& version);
+// Gives a checked download the name `pending`, executable; a failed check is passed on.
 InstallOutcome PlaceCheckedBuild(CheckedDownload& checked, const std::string& downloaded,
                                  const std::string& pending);
 
 // `downloaded` is the finished download, `pending` the name the new build waits under. `complete` is
 // what the download manager reported; `signature` the ".minisig" text (nullopt when it could not be
-// read); `publicKey` the trusted key's base64 line (empty: none). On success `pending` is the very file
-// that was checked, made executable; on failure `downloaded` is removed and `pending` left alone.
+// read); `publicKey` the trusted key's base64 line (empty: none); `version` the version offered. On
+// success `pending` holds exactly the bytes that were checked, made executable; on failure `downloaded`
+// is removed and `pending` left alone.
 InstallOutcome InstallVerifiedBuild(const std::string& downloaded, const std::string& pending, bool complete,
-                                    const std::optional<std::string>& signature,
-                                    const std::string& publicKey);
+                                    const std::optional<std::string>& signature, const std::string& publicKey,
+                                    const std::string& version);
 
 // What the update window says when the download was not installed: the reason, then what was done.
 std::string InstallRefusalText(InstallResult result);

@@ -2,10 +2,12 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -14,9 +16,18 @@ namespace {
 
 constexpr std::string_view kUntrusted = "untrusted comment: ";
 constexpr std::string_view kTrusted = "trusted comment: ";
+constexpr std::string_view kVersionKey = "version:";
 constexpr size_t kCommentMax = 1024; // longest comment line minisign itself reads
 constexpr size_t kHashBytes = crypto_generichash_BYTES_MAX;
 constexpr size_t kReadChunk = 1 << 16;
+constexpr off_t kLegacyMaxBytes = off_t(1) << 30; // minisign signs no larger file in the older form
+
+// minisign reads a signature file with fgets into buffers of these sizes and never past the fourth line;
+// reading it the same way accepts and refuses the same files.
+constexpr size_t kUntrustedBuffer = 1024;
+constexpr size_t kSignatureBuffer = 103; // base64 of 74 bytes and room for the line end
+constexpr size_t kTrustedBuffer = 8192;
+constexpr size_t kGlobalBuffer = 91; // base64 of 64 bytes and room for the line end
 
 using Blob = std::vector<unsigned char>;
 
@@ -76,15 +87,48 @@ struct ParsedSignature {
     std::array<unsigned char, crypto_sign_BYTES> globalSignature{};
 };
 
-std::optional<ParsedSignature> ParseSignature(std::string_view text) {
-    const auto lines = Lines(text);
-    if (lines.size() < 4 || !IsComment(lines[0], kUntrusted) || !IsComment(lines[2], kTrusted))
+// The next line as fgets reads it into a buffer of `size` bytes: at most size - 1 bytes, up to and
+// including the first "\n"; nothing at the end of the text.
+std::optional<std::string_view> NextLine(std::string_view& rest, size_t size) {
+    if (rest.empty())
         return std::nullopt;
-    for (size_t i = 4; i < lines.size(); ++i)
-        if (!lines[i].empty())
-            return std::nullopt;
-    const auto sig = FromBase64(lines[1], 2 + 8 + crypto_sign_BYTES);
-    const auto global = FromBase64(lines[3], crypto_sign_BYTES);
+    size_t length = std::min(rest.size(), size - 1);
+    if (const size_t end = rest.substr(0, length).find('\n'); end != std::string_view::npos)
+        length = end + 1;
+    const std::string_view line = rest.substr(0, length);
+    rest.remove_prefix(length);
+    return line;
+}
+
+// What minisign keeps of a line read into a C string: up to its first zero byte, and of that up to the
+// first "\r" or "\n". `ended` tells whether that string held the "\n", which a line too long for its
+// buffer does not.
+std::string_view KeptText(std::string_view line, bool* ended = nullptr) {
+    line = line.substr(0, line.find('\0'));
+    if (ended)
+        *ended = line.find('\n') != std::string_view::npos;
+    return line.substr(0, line.find_first_of("\r\n"));
+}
+
+std::optional<ParsedSignature> ParseSignature(std::string_view text) {
+    const auto untrusted = NextLine(text, kUntrustedBuffer);
+    const auto sigLine = NextLine(text, kSignatureBuffer);
+    const auto trusted = NextLine(text, kTrustedBuffer);
+    const auto globalLine = NextLine(text, kGlobalBuffer);
+    if (!untrusted || !sigLine || !trusted || !globalLine)
+        return std::nullopt;
+    // Every line but the last must end within its buffer.
+    bool untrustedEnded = false, sigEnded = false, trustedEnded = false;
+    KeptText(*untrusted, &untrustedEnded);
+    const std::string_view sigText = KeptText(*sigLine, &sigEnded);
+    if (!untrustedEnded || !sigEnded || untrusted->substr(0, kUntrusted.size()) != kUntrusted ||
+        trusted->substr(0, kTrusted.size()) != kTrusted)
+        return std::nullopt;
+    const std::string_view comment = KeptText(trusted->substr(kTrusted.size()), &trustedEnded);
+    if (!trustedEnded)
+        return std::nullopt;
+    const auto sig = FromBase64(sigText, 2 + 8 + crypto_sign_BYTES);
+    const auto global = FromBase64(KeptText(*globalLine), crypto_sign_BYTES);
     if (!sig || !global || (*sig)[0] != 'E')
         return std::nullopt;
     ParsedSignature p;
@@ -94,44 +138,60 @@ std::optional<ParsedSignature> ParseSignature(std::string_view text) {
         return std::nullopt;
     std::memcpy(p.keyId.data(), sig->data() + 2, 8);
     std::memcpy(p.signature.data(), sig->data() + 10, crypto_sign_BYTES);
-    p.trustedComment = std::string(lines[2].substr(kTrusted.size()));
+    p.trustedComment = std::string(comment);
     std::memcpy(p.globalSignature.data(), global->data(), crypto_sign_BYTES);
     return p;
 }
 
-bool ReadAll(int fd, std::array<unsigned char, kHashBytes>& hash) {
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, hash.size());
+// Hands the file to `consume` chunk by chunk, read with pread from its start to its end as it is now; a
+// file cut short or grown meanwhile only gives other bytes. False when a read fails or `consume` stops.
+bool ReadChunks(int fd, const std::function<bool(const unsigned char*, size_t)>& consume) {
     std::vector<unsigned char> buffer(kReadChunk);
     off_t offset = 0;
     for (;;) {
         const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0)
             return false;
         if (n == 0)
-            break;
-        crypto_generichash_update(&state, buffer.data(), static_cast<unsigned long long>(n));
+            return true;
+        if (!consume(buffer.data(), static_cast<size_t>(n)))
+            return false;
         offset += n;
     }
-    crypto_generichash_final(&state, hash.data(), hash.size());
-    return true;
 }
 
-// The older form signs the file itself; mapping it keeps memory flat whatever its size.
-std::optional<bool> VerifyWhole(int fd, const ParsedSignature& sig, const SignaturePublicKey& key) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+bool Pass(const CheckedBytesSink& sink, const unsigned char* data, size_t size) {
+    return !sink || sink(data, size);
+}
+
+bool ReadAll(int fd, std::array<unsigned char, kHashBytes>& hash, const CheckedBytesSink& sink = {}) {
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, hash.size());
+    const bool read = ReadChunks(fd, [&](const unsigned char* data, size_t size) {
+        crypto_generichash_update(&state, data, static_cast<unsigned long long>(size));
+        return Pass(sink, data, size);
+    });
+    crypto_generichash_final(&state, hash.data(), hash.size());
+    return read;
+}
+
+// The older form signs the file itself, so it is checked over a copy in memory, as minisign does; a
+// larger file than minisign signs in that form is not read.
+std::optional<bool> VerifyWhole(int fd, const ParsedSignature& sig, const SignaturePublicKey& key,
+                                const CheckedBytesSink& sink) {
+    Blob content;
+    const bool read = ReadChunks(fd, [&](const unsigned char* data, size_t size) {
+        if (content.size() + size > static_cast<size_t>(kLegacyMaxBytes))
+            return false;
+        content.insert(content.end(), data, data + size);
+        return true;
+    });
+    if (!read || !Pass(sink, content.data(), content.size()))
         return std::nullopt;
-    const size_t size = static_cast<size_t>(st.st_size);
-    if (size == 0)
-        return crypto_sign_verify_detached(sig.signature.data(), nullptr, 0, key.key.data()) == 0;
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED)
-        return std::nullopt;
-    const bool ok = crypto_sign_verify_detached(sig.signature.data(), static_cast<const unsigned char*>(map),
-                                                size, key.key.data()) == 0;
-    ::munmap(map, size);
-    return ok;
+    return crypto_sign_verify_detached(sig.signature.data(), content.data(), content.size(),
+                                       key.key.data()) == 0;
 }
 
 } // namespace
@@ -280,7 +340,8 @@ const char* VerdictText(SignatureVerdict verdict) {
     return "?";
 }
 
-SignatureVerdict VerifyFileSignature(int fd, std::string_view signatureText, const SignaturePublicKey& key) {
+SignatureVerdict VerifyFileSignature(int fd, std::string_view signatureText, const SignaturePublicKey& key,
+                                     const CheckedBytesSink& sink) {
     if (!Ready())
         return SignatureVerdict::Unreadable;
     const auto sig = ParseSignature(signatureText);
@@ -290,12 +351,12 @@ SignatureVerdict VerifyFileSignature(int fd, std::string_view signatureText, con
         return SignatureVerdict::WrongKey;
     if (sig->hashed) {
         std::array<unsigned char, kHashBytes> hash{};
-        if (!ReadAll(fd, hash))
+        if (!ReadAll(fd, hash, sink))
             return SignatureVerdict::Unreadable;
         if (crypto_sign_verify_detached(sig->signature.data(), hash.data(), hash.size(), key.key.data()) != 0)
             return SignatureVerdict::Mismatch;
     } else {
-        const auto ok = VerifyWhole(fd, *sig, key);
+        const auto ok = VerifyWhole(fd, *sig, key, sink);
         if (!ok)
             return SignatureVerdict::Unreadable;
         if (!*ok)
@@ -317,6 +378,36 @@ SignatureVerdict VerifyFileSignature(const std::string& path, std::string_view s
     const SignatureVerdict verdict = VerifyFileSignature(fd, signatureText, key);
     ::close(fd);
     return verdict;
+}
+
+std::optional<std::string> TrustedComment(std::string_view signatureText) {
+    const auto sig = ParseSignature(signatureText);
+    if (!sig)
+        return std::nullopt;
+    return sig->trustedComment;
+}
+
+bool CommentNamesVersion(std::string_view trustedComment, std::string_view version) {
+    if (version.empty())
+        return false;
+    int named = 0;
+    bool match = false;
+    while (!trustedComment.empty()) {
+        const size_t end = trustedComment.find_first_of(" \t");
+        const std::string_view word = trustedComment.substr(0, end);
+        if (word.substr(0, kVersionKey.size()) == kVersionKey) {
+            ++named;
+            match = word.substr(kVersionKey.size()) == version;
+        }
+        if (end == std::string_view::npos)
+            break;
+        trustedComment.remove_prefix(end + 1);
+    }
+    return named == 1 && match;
+}
+
+std::string VersionToken(std::string_view version) {
+    return std::string(kVersionKey) + std::string(version);
 }
 
 std::optional<std::string> SignFile(const std::string& path, const SignatureSecretKey& key,

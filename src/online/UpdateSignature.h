@@ -12,7 +12,9 @@
 //
 // Plain C++ without Qt: the program, its build tools and the tests share it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,11 +51,25 @@ enum class SignatureVerdict {
 };
 const char* VerdictText(SignatureVerdict verdict);
 
-// Checks `signatureText` (a ".minisig" file) over the whole content of the open file `fd`, read from
-// its start; the file offset is left anywhere.
-SignatureVerdict VerifyFileSignature(int fd, std::string_view signatureText, const SignaturePublicKey& key);
+// Receives every byte that a check reads, in order; false stops the check as unreadable.
+using CheckedBytesSink = std::function<bool(const unsigned char* data, size_t size)>;
+
+// Checks `signatureText` (a ".minisig" file, read as minisign reads it) over the whole content of the
+// open file `fd`, read from its start; the file offset is left anywhere. `sink`, when given, receives
+// exactly the bytes the verdict is about, however the file changes meanwhile. In the older form a file
+// over 1 GiB, more than minisign signs that way, is not read (Unreadable).
+SignatureVerdict VerifyFileSignature(int fd, std::string_view signatureText, const SignaturePublicKey& key,
+                                     const CheckedBytesSink& sink = {});
 SignatureVerdict VerifyFileSignature(const std::string& path, std::string_view signatureText,
                                      const SignaturePublicKey& key);
+
+// The trusted comment of a signature file; nullopt when it is not one.
+std::optional<std::string> TrustedComment(std::string_view signatureText);
+// A build's trusted comment names the version it was released as with a token "version:" + the version
+// among its words (separated by spaces or tabs), e.g. "timestamp:1700000000\tversion:V5.6". True when
+// it holds exactly one such token and that names `version`, which must not be empty.
+bool CommentNamesVersion(std::string_view trustedComment, std::string_view version);
+std::string VersionToken(std::string_view version);
 
 // The ".minisig" text for the file at `path` (hashed form), or nullopt when it cannot be read.
 // `trustedComment` must be one line.

@@ -48,6 +48,55 @@ std::string TemporaryNameBeside(const std::string& path) {
            std::to_string(counter++) + "-" + std::to_string(random() % 100000);
 }
 
+// A new file of a temporary name beside `path`, its name in `temporary`; -1 when none can be made.
+int CreateBeside(const std::string& path, std::string& temporary, int flags, mode_t mode) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = TemporaryNameBeside(path);
+        if (temporary.empty())
+            return -1;
+        const int fd = open(temporary.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Opened without waiting: a FIFO or a device under the name is seen by fstat, never read.
+int OpenRegular(const std::string& path, int flags) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads the open file to its end and closes it; empty when a read fails.
+Bytes ReadAndClose(int fd) {
+    Bytes bytes;
+    struct stat st {};
+    if (fstat(fd, &st) == 0)
+        bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            bytes.clear();
+            break;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return bytes;
+}
+
 // Removes everything inside the open folder `dirFd`; never follows a symbolic link.
 bool EmptyFolder(int dirFd) {
     DIR* dir = fdopendir(dirFd);
@@ -142,31 +191,23 @@ bool FileExists(const std::string& path) {
 }
 
 Bytes ReadFileBytes(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
+    const int fd = OpenRegular(path, 0);
+    return fd < 0 ? Bytes() : ReadAndClose(fd);
+}
+
+int OpenRegularFile(const std::string& path) {
+    return OpenRegular(path, O_NOFOLLOW);
+}
+
+std::optional<Bytes> ReadRegularFile(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd >= 0)
+        return ReadAndClose(fd);
+    // A regular file that cannot be opened is still a file, only unreadable.
     struct stat st {};
-    Bytes bytes;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return {};
-    }
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            bytes.clear();
-            break;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
-    return bytes;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return Bytes();
+    return std::nullopt;
 }
 
 bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
@@ -175,15 +216,7 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
     if (replacing && S_ISDIR(old.st_mode))
         return false;
     std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = TemporaryNameBeside(path);
-        if (temporary.empty())
-            return false;
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
+    const int fd = CreateBeside(path, temporary, O_WRONLY, 0666);
     if (fd < 0)
         return false;
     bool ok = WriteAll(fd, bytes.data(), bytes.size());
@@ -196,6 +229,17 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
     if (!ok)
         unlink(temporary.c_str());
     return ok;
+}
+
+int CreatePrivateFileBeside(const std::string& path, std::string& name) {
+    name.clear();
+    std::string parent, base;
+    if (!SplitParentAndName(path, parent, base))
+        return -1;
+    const int fd = open(parent.empty() ? "." : parent.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
+        return fd;
+    return CreateBeside(path, name, O_RDWR, 0600);
 }
 
 bool RemoveFile(const std::string& path) {

@@ -3,12 +3,19 @@
 // harmless. None of these functions throws or reports; each answers with its result.
 #include "platform/Text.h"
 
+#include <optional>
 #include <string>
 
 // True when anything of that name exists (file or folder, symbolic links followed).
 bool FileExists(const std::string& path);
-// The whole file; empty when it cannot be read.
+// The whole file; empty when it cannot be read or is no regular file.
 Bytes ReadFileBytes(const std::string& path);
+// Opens `path` for reading when it is itself a regular file: a FIFO or a device never blocks the open,
+// and a symbolic link is not followed. -1 for anything else or when it cannot be opened.
+int OpenRegularFile(const std::string& path);
+// The whole file opened as OpenRegularFile does; nothing when `path` names no regular file. A regular
+// file that cannot be opened or read gives no bytes.
+std::optional<Bytes> ReadRegularFile(const std::string& path);
 // Creates or replaces the file with exactly `bytes`. The bytes go to a temporary name in the same folder
 // first and are renamed over the final name only when whole, so a failure never leaves a partial file
 // under `path`. An existing file keeps its permission bits; a symbolic link under `path` is replaced,
@@ -17,6 +24,10 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 // Writes all `size` bytes to the open file `fd`, going on after interruptions; false when a write fails
 // (errno tells why).
 bool WriteAll(int fd, const char* data, size_t size);
+// A new file open for reading and writing in the folder of `path` that no other process can open: unnamed
+// (link it to give it a name), or, where the file system has no unnamed files, readable and writable by
+// its owner only under a temporary name beside `path`, given in `name`. -1 when none can be made.
+int CreatePrivateFileBeside(const std::string& path, std::string& name);
 // Removes one file (never a folder). True when a file was removed; an absent file only gives false.
 bool RemoveFile(const std::string& path);
 // Renames `path` to `newName`. A bare name (no "/") or any relative name is taken from the current

@@ -5,9 +5,12 @@
 #include "kit/EditBox.h"
 #include "kit/PictureEx.h"
 #include "kit/ShapeframeEx.h"
+#include "support/FifoWatchdog.h"
 
 #include <QTextLayout>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -131,6 +134,21 @@ TEST(CatalogPage, MissingIndexChangesNothingAndAnEmptyOneCountsZero) {
     EXPECT_EQ(Caption(page.get(), "统计"), "逆战工具共获取到        个资源");
     EXPECT_EQ(Caption(page.get(), "资源统计"), "0");
     EXPECT_EQ(List(page.get())->rowCount(), 0);
+}
+
+TEST(CatalogPage, AFifoUnderAnIndexNameIsNoIndex) {
+    PageFixture f;
+    f.writeIndex("游戏工具/穿越火线", {CatalogLine("甲"), CatalogLine("乙")});
+    auto page = f.catalog(CatalogPageId::GameTools);
+    Fill(*page, 1);
+    const std::string fifo = f.base.path() + "澄岚工具箱资源/游戏工具/逆战/资源.txt";
+    ASSERT_TRUE(MakeDirectory(fifo.substr(0, fifo.rfind('/'))));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+    Fill(*page, 2);
+    EXPECT_EQ(Caption(page.get(), "统计"), "穿越火线共获取到        个资源");
+    EXPECT_EQ(Caption(page.get(), "资源统计"), "2");
+    EXPECT_EQ(Column(page.get(), 1), (std::vector<std::string>{"甲", "乙"}));
 }
 
 TEST(CatalogPage, CategoryClicksLoadMoveTheIconAndKeepRowsOnPlaceholders) {

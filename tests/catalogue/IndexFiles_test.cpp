@@ -3,9 +3,15 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,4 +126,32 @@ TEST(CatalogTables, PathsAndCaptions) {
         EXPECT_EQ(ResourceIconPath(general, key), "") << key;
     EXPECT_EQ(MediaIndexPath("/b/", MediaTableOf(MediaPageId::FunnyVideo)),
               "/b//澄岚工具箱资源/搞笑视频/资源.txt");
+}
+
+TEST(IndexFiles, OnlyARegularFileIsAnIndex) {
+    // A reader must never wait on a FIFO, nor read through a link or a folder: each is no file at all.
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& path, const std::string& real)> make;
+    };
+    const Case cases[] = {
+        {"FIFO",
+         [](const std::string& path, const std::string&) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+        {"symbolic link to an index",
+         [](const std::string& path, const std::string& real) {
+             return ::symlink(real.c_str(), path.c_str()) == 0;
+         }},
+        {"folder", [](const std::string& path, const std::string&) { return MakeDirectory(path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string real = dir.file("real.txt");
+        ASSERT_TRUE(WriteFileBytes(real, ToGbk("名----日----大小----资1----图1----详----用----u\r\n")));
+        const std::string path = dir.file("资源.txt");
+        ASSERT_TRUE(c.make(path, real));
+        FifoWatchdog watchdog(path, std::chrono::seconds(10));
+        EXPECT_FALSE(ReadCatalogIndex(path).has_value());
+        EXPECT_FALSE(ReadMediaIndex(path).has_value());
+    }
 }

@@ -4,6 +4,7 @@
 #include "DemoServerProcess.h"
 #include "Settings.h"
 #include "UpdateKey.h"
+#include "online/UpdateSignature.h"
 #include "platform/Text.h"
 
 #include <QProcess>
@@ -36,13 +37,16 @@ std::string Between(const std::string& text, const std::string& start, const std
     return b == std::string::npos ? std::string() : text.substr(a + start.size(), b - a - start.size());
 }
 
-// minisign's verdict on a site file with the demo public key: its exit code.
-int MinisignVerify(const std::string& sitePath) {
+// minisign's verdict on a site file with the demo public key: its exit code; `comment` gets the trusted
+// comment it prints.
+int MinisignVerify(const std::string& sitePath, std::string* comment = nullptr) {
     QProcess p;
     p.start("minisign", {"-Q", "-V", "-p", QString::fromStdString(kKeyDir + "/demo.pub"), "-m",
                          QString::fromStdString(kSiteDir + sitePath)});
     if (!p.waitForFinished(30000))
         return -1;
+    if (comment)
+        *comment = p.readAllStandardOutput().trimmed().toStdString();
     return p.exitCode();
 }
 
@@ -75,7 +79,14 @@ TEST(DemoUpdate, ProgramTrustsTheDemoKeyAndOnlyTheGoodBuildPassesIt) {
         EXPECT_FALSE(Read(kSiteDir + path).empty());
         EXPECT_FALSE(Between(page, "更新【", "】内容").empty());
         EXPECT_EQ(Between(page, "备份【", "】下载"), kSiteUrl + "/download.html");
-        EXPECT_EQ(MinisignVerify(path) == 0, c.valid);
+        std::string comment;
+        EXPECT_EQ(MinisignVerify(path, &comment) == 0, c.valid);
+        // The good build is signed as the version the newer info page offers, which the program checks.
+        if (c.valid) {
+            const std::string offered =
+                Between(ToText(Read(kSiteDir + "/info-newer.txt")), "版本头【", "】版本尾");
+            EXPECT_TRUE(CommentNamesVersion(comment, offered)) << comment;
+        }
     }
 }
 

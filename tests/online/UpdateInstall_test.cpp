@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,7 +22,7 @@ struct InstallFixture {
     InstallFixture() {
         // Signed as published, then the "download" is written where the manager puts it.
         WriteFileBytes(run.file("published"), build);
-        signature = *SignFile(run.file("published"), secret, "timestamp:1\tfile:published");
+        signature = *SignFile(run.file("published"), secret, "timestamp:1\tfile:published\tversion:V5.6");
     }
     std::string downloaded() const { return run.file("澄岚工具箱.bak"); }
     std::string pending() const { return run.file("澄岚工具箱x"); }
@@ -64,8 +66,8 @@ TEST(UpdateInstall, OnlyAValidSignatureInstalls) {
         std::optional<std::string> signature;
         if (c.signed_)
             signature = c.otherKey ? *SignFile(f.run.file("published"), other, "x") : f.signature;
-        const InstallOutcome outcome =
-            InstallVerifiedBuild(f.downloaded(), f.pending(), c.complete, signature, c.keyed ? f.key() : "");
+        const InstallOutcome outcome = InstallVerifiedBuild(f.downloaded(), f.pending(), c.complete,
+                                                            signature, c.keyed ? f.key() : "", "V5.6");
         EXPECT_EQ(outcome.result, c.expected) << c.name;
         EXPECT_FALSE(FileExists(f.downloaded())) << c.name << ": the download never stays behind";
         if (c.expected == InstallResult::Installed) {
@@ -82,7 +84,7 @@ TEST(UpdateInstall, AnOlderPendingBuildNeverStandsInForTheCheckedOne) {
     InstallFixture f;
     ASSERT_TRUE(WriteFileBytes(f.pending(), "left by an earlier run"));
     ASSERT_TRUE(WriteFileBytes(f.downloaded(), f.build));
-    EXPECT_EQ(InstallVerifiedBuild(f.downloaded(), f.pending(), true, f.signature, f.key()).result,
+    EXPECT_EQ(InstallVerifiedBuild(f.downloaded(), f.pending(), true, f.signature, f.key(), "V5.6").result,
               InstallResult::Installed);
     EXPECT_EQ(ReadFileBytes(f.pending()), f.build);
 
@@ -90,7 +92,7 @@ TEST(UpdateInstall, AnOlderPendingBuildNeverStandsInForTheCheckedOne) {
     InstallFixture g;
     ASSERT_TRUE(WriteFileBytes(g.pending(), "left by an earlier run"));
     ASSERT_TRUE(WriteFileBytes(g.downloaded(), "tampered"));
-    EXPECT_EQ(InstallVerifiedBuild(g.downloaded(), g.pending(), true, g.signature, g.key()).result,
+    EXPECT_EQ(InstallVerifiedBuild(g.downloaded(), g.pending(), true, g.signature, g.key(), "V5.6").result,
               InstallResult::BadSignature);
     EXPECT_EQ(ReadFileBytes(g.pending()), "left by an earlier run");
 }
@@ -98,7 +100,8 @@ TEST(UpdateInstall, AnOlderPendingBuildNeverStandsInForTheCheckedOne) {
 TEST(UpdateInstall, TheFileThatWasCheckedIsTheFileInstalled) {
     InstallFixture f;
     ASSERT_TRUE(WriteFileBytes(f.downloaded(), f.build));
-    CheckedDownload checked = CheckDownloadedBuild(f.downloaded(), true, f.signature, f.key());
+    CheckedDownload checked =
+        CheckDownloadedBuild(f.downloaded(), f.pending(), true, f.signature, f.key(), "V5.6");
     ASSERT_EQ(checked.outcome.result, InstallResult::Installed);
     // Another file takes the download's name between the check and the rename.
     ASSERT_TRUE(RenameFile(f.downloaded(), f.run.file("moved away")));
@@ -106,4 +109,32 @@ TEST(UpdateInstall, TheFileThatWasCheckedIsTheFileInstalled) {
     EXPECT_EQ(PlaceCheckedBuild(checked, f.downloaded(), f.pending()).result, InstallResult::Installed);
     EXPECT_EQ(ReadFileBytes(f.pending()), f.build) << "the pending name holds the checked bytes";
     EXPECT_EQ(ReadFileBytes(f.downloaded()), "not the checked file") << "the other file is not taken";
+}
+
+TEST(UpdateInstall, NoByteWrittenAfterTheCheckIsInstalled) {
+    // Whoever can write the download's file writes into it between the check and the install.
+    struct Case {
+        const char* way;
+        bool openedBeforeTheCheck;
+    };
+    const Case cases[] = {{"through the download's name", false}, {"through a descriptor held open", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        InstallFixture f;
+        ASSERT_TRUE(WriteFileBytes(f.downloaded(), f.build));
+        int writer = c.openedBeforeTheCheck ? ::open(f.downloaded().c_str(), O_WRONLY | O_CLOEXEC) : -1;
+        CheckedDownload checked =
+            CheckDownloadedBuild(f.downloaded(), f.pending(), true, f.signature, f.key(), "V5.6");
+        ASSERT_EQ(checked.outcome.result, InstallResult::Installed);
+        if (writer < 0)
+            writer = ::open(f.downloaded().c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        const std::string evil = "#!/bin/sh\necho EVIL";
+        ASSERT_EQ(::pwrite(writer, evil.data(), evil.size(), 0), static_cast<ssize_t>(evil.size()));
+        EXPECT_EQ(PlaceCheckedBuild(checked, f.downloaded(), f.pending()).result, InstallResult::Installed);
+        ASSERT_EQ(::pwrite(writer, evil.data(), evil.size(), 0), static_cast<ssize_t>(evil.size()));
+        ::close(writer);
+        EXPECT_EQ(ReadFileBytes(f.pending()), f.build) << "the pending build holds the checked bytes only";
+        EXPECT_TRUE(Executable(f.pending()));
+    }
 }

@@ -8,7 +8,13 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,7 +161,7 @@ TEST_F(MinisignInterop, AcceptsOnlyTheSignedFileUnderTheTrustedKey) {
         {"other key under our key id", relabelled, content, SignatureVerdict::Mismatch},
         {"three lines", hashed.substr(0, hashed.rfind('\n', hashed.size() - 2) + 1), content,
          SignatureVerdict::Malformed},
-        {"text after the signature", hashed + "more\n", content, SignatureVerdict::Malformed},
+        {"text after the signature", hashed + "more\n", content, SignatureVerdict::Valid},
         {"binary noise", std::string("\x00\xff\n\n\n\n", 6), content, SignatureVerdict::Malformed},
     };
     for (const Case& c : cases)
@@ -191,6 +197,105 @@ TEST_F(MinisignInterop, MinisignAcceptsOurKeysAndSignatures) {
     EXPECT_EQ(reread->keyId, secret.keyId);
     const std::string minisignPub = ReadFileBytes(dir.file("a.pub"));
     EXPECT_EQ(minisignPub, PublicKeyFile(*key)) << "our public-key file has minisign's exact layout";
+}
+
+TEST_F(MinisignInterop, ReadsSignatureFilesAsMinisignDoes) {
+    const auto secret = ParseSecretKeyFile(ReadFileBytes(dir.file("a.key")));
+    ASSERT_TRUE(secret);
+    const std::string file = dir.file("build.bin");
+    auto sign = [&](const std::string& comment) { return *SignFile(file, *secret, comment); };
+    // Line 3 shows `written` while line 4 signs `signed_`, as no signer would write them.
+    auto resign = [&](const std::string& base, const std::string& written, const std::string& signed_) {
+        const size_t start = base.find('\n') + 1;
+        const QByteArray raw = QByteArray::fromBase64(
+            QByteArray::fromStdString(base.substr(start, base.find('\n', start) - start)));
+        std::string message = raw.mid(10).toStdString() + signed_;
+        unsigned char global[crypto_sign_BYTES];
+        crypto_sign_detached(global, nullptr, reinterpret_cast<const unsigned char*>(message.data()),
+                             message.size(), secret->key.data());
+        const std::string line4 =
+            QByteArray(reinterpret_cast<const char*>(global), sizeof global).toBase64().toStdString();
+        return ReplaceLine(ReplaceLine(base, 2, "trusted comment: " + written), 3, line4);
+    };
+    auto crlf = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    const std::string base = sign("timestamp:1\tversion:V5.6");
+    auto line = [&](size_t index) {
+        size_t start = 0;
+        for (size_t i = 0; i < index; ++i)
+            start = base.find('\n', start) + 1;
+        return base.substr(start, base.find('\n', start) - start);
+    };
+    struct Case {
+        const char* name;
+        std::string signature;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"trusted comment of 1,008 characters", sign(std::string(1008, 'c')), true},
+        {"trusted comment of 8,173 characters", sign(std::string(8173, 'c')), true},
+        {"trusted comment of 8,174 characters", sign(std::string(8174, 'c')), false},
+        {"trusted comment of 8,172 characters, CRLF", crlf(sign(std::string(8172, 'c'))), true},
+        {"trusted comment of 8,173 characters, CRLF", crlf(sign(std::string(8173, 'c'))), false},
+        {"untrusted comment line of 1,022 bytes",
+         ReplaceLine(base, 0, "untrusted comment: " + std::string(1003, 'u')), true},
+        {"untrusted comment line of 1,023 bytes",
+         ReplaceLine(base, 0, "untrusted comment: " + std::string(1004, 'u')), false},
+        {"lines after the fourth", base + "more\nand more\n", true},
+        {"no line end after the fourth line", base.substr(0, base.size() - 1), true},
+        {"CR inside the trusted comment, signed up to it", resign(base, "abc\rdef", "abc"), true},
+        {"CR inside the trusted comment, signed whole", resign(base, "abc\rdef", "abc\rdef"), false},
+        {"zero byte inside the trusted comment",
+         resign(base, std::string("abc\0def", 7), std::string("abc\0def", 7)), false},
+        {"zero byte after the comment signature", ReplaceLine(base, 3, line(3) + std::string("\0x", 2)),
+         true},
+        {"signature line run on into the trusted comment",
+         line(0) + "\n" + line(1) + "\r\r" + line(2) + "\n" + line(3) + "\n", false},
+        {"space after the signature line", ReplaceLine(base, 1, line(1) + " "), false},
+        {"blank line after the untrusted comment", ReplaceLine(base, 0, line(0) + "\n"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileBytes(dir.file("case.minisig"), c.signature));
+        const int minisign =
+            Minisign({"-V", "-p", Q(dir.file("a.pub")), "-m", Q(file), "-x", Q(dir.file("case.minisig"))});
+        EXPECT_EQ(minisign == 0, c.accepted) << "minisign's exit code " << minisign;
+        const SignatureVerdict ours = VerifyFileSignature(file, c.signature, *key);
+        EXPECT_EQ(ours == SignatureVerdict::Valid, c.accepted) << VerdictText(ours);
+    }
+}
+
+TEST_F(MinisignInterop, AFileCutShortDuringALegacyCheckIsAMismatch) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string big(32 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 131 + i / 4093) & 0xFF);
+    const std::string path = dir.file("big.bin");
+    ASSERT_TRUE(WriteFileBytes(path, big));
+    const std::string legacy = SignWithMinisign(path, "a", true);
+    // Another writer cuts the file to half and lets it grow back, over and over, while it is checked.
+    EXPECT_EXIT(
+        {
+            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            const off_t whole = static_cast<off_t>(big.size());
+            bool cut = ::ftruncate(fd, whole / 2) == 0 && ::ftruncate(fd, whole) == 0;
+            std::atomic<bool> stop{false};
+            std::thread cutter([&] {
+                while (!stop)
+                    cut = ::ftruncate(fd, whole / 2) == 0 && ::ftruncate(fd, whole) == 0 && cut;
+            });
+            bool mismatch = true;
+            for (int round = 0; round < 10; ++round)
+                mismatch = VerifyFileSignature(path, legacy, *key) == SignatureVerdict::Mismatch && mismatch;
+            stop = true;
+            cutter.join();
+            std::_Exit(cut && mismatch ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(UpdateSignature, KeyTextsAreReadStrictly) {

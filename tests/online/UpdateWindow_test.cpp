@@ -19,6 +19,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
 #include "state/Globals.h"
+#include "support/FifoWatchdog.h"
 #include "support/Gate.h"
 #include "support/LocalServer.h"
 #include "support/ProgramEnds.h"
@@ -112,10 +113,11 @@ struct UpdateFixture {
         window.reset();
         globals->UpdateDownload->DestroyTask();
     }
-    std::string Sign(const std::string& bytes) {
+    std::string Sign(const std::string& bytes,
+                     const std::string& comment = "timestamp:1\tfile:build.bin\tversion:V5.6") {
         const std::string path = run.file("to-sign");
         WriteFileBytes(path, bytes);
-        auto s = SignFile(path, secret, "timestamp:1\tfile:build.bin");
+        auto s = SignFile(path, secret, comment);
         RemoveFile(path);
         return *s;
     }
@@ -264,7 +266,7 @@ TEST(PromptForUpdate, OkWritesTheNotesAndSwapsTheWindowsInOrder) {
                                                "hide page6",        "hide MainWindow"};
     EXPECT_EQ(f.log.events, expected);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.globals->UpdateTaskParam->BlockSize == 10240; }, 10000));
-    // The timer is started through the window thread, so its start may still be queued here.
+    // The period reaches the window through its event queue, which the wait above may not have run yet.
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.progressTimer()->period() == 1000; }, 10000))
         << "the progress display runs while the download goes on";
     release.open();
@@ -706,4 +708,61 @@ TEST(SelfUpdate, CancelWhileDownloadingStopsItAndLeavesNoBuild) {
     EXPECT_EQ(FileAttributes(f.executable()), 0);
     EXPECT_EQ(ReadFileBytes(f.executable()), "the running build");
     EXPECT_EQ(f.seenOpened(), std::vector<std::string>{"http://www.example.org/"});
+}
+
+TEST(SelfUpdate, OnlyABuildSignedAsTheOfferedVersionIsInstalled) {
+    struct Case {
+        const char* comment;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"timestamp:1 version:V5.6", true},
+        {"version:V5.6", true},
+        {"timestamp:1\tfile:build.bin\tversion:V5.4", false}, // an older signed build served in its place
+        {"timestamp:1\tfile:build.bin", false},               // names no version
+        {"version:V5.6 version:V5.4", false},
+        {"version:V5.6x", false},
+        {"myversion:V5.6", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        UpdateFixture f;
+        f.signature = f.Sign(f.build, c.comment);
+        f.serveBuild();
+        UpdateWindow& w = f.create();
+        f.answers = {0, 0};
+        f.prompt("V5.6");
+        if (c.installed) {
+            ASSERT_TRUE(f.waitForState("更新完成！"));
+            EXPECT_EQ(ReadFileBytes(f.pending()), f.build);
+            continue;
+        }
+        ASSERT_TRUE(f.waitForState("校验失败！"));
+        EXPECT_EQ(w.notes()->content(), InstallRefusalText(InstallResult::WrongVersion));
+        EXPECT_FALSE(FileExists(f.pending()));
+        EXPECT_FALSE(FileExists(f.downloaded()));
+        EXPECT_EQ(FileAttributes(f.executable()), 0);
+    }
+}
+
+TEST(SelfUpdate, AFifoUnderTheDownloadsNameIsRefusedNotWaitedOn) {
+    UpdateFixture f;
+    f.server.server().Get("/build.bin", [&f](const httplib::Request&, httplib::Response& res) {
+        res.set_content(f.build, "application/octet-stream");
+    });
+    // The signature is read once the download has its name; by then a FIFO has taken that name.
+    f.server.server().Get("/build.bin.minisig", [&f](const httplib::Request&, httplib::Response& res) {
+        ::unlink(f.downloaded().c_str());
+        ::mkfifo(f.downloaded().c_str(), 0600);
+        res.set_content(f.signature, "text/plain");
+    });
+    FifoWatchdog watchdog(f.downloaded(), std::chrono::seconds(20));
+    UpdateWindow& w = f.create();
+    f.answers = {0, 0};
+    f.prompt("V5.6");
+    ASSERT_TRUE(f.waitForState("校验失败！"));
+    EXPECT_EQ(w.notes()->content(), InstallRefusalText(InstallResult::Unreadable));
+    EXPECT_FALSE(FileExists(f.pending()));
+    EXPECT_FALSE(FileExists(f.downloaded()));
+    EXPECT_EQ(FileAttributes(f.executable()), 0);
 }

@@ -6,11 +6,13 @@
 //   update_key_tool header OUTPUT SETTINGS PUBLIC
 //       Writes the header with the public key the program trusts: the key on the first line of SETTINGS
 //       when there is one (a release's own key), else the key in the file PUBLIC (the demo key).
-//   update_key_tool sign SECRET FILE SIGNATURE COMMENT
-//       Writes the signature of FILE with the trusted comment COMMENT.
-//   update_key_tool demo-builds PROGRAM SECRET OTHER_SECRET FOLDER NAME
-//       The demo site's builds in FOLDER: NAME.bin (PROGRAM, signed with SECRET) and four that the
-//       program must refuse: -tampered (one byte changed), -truncated (the first half), -unsigned (no
+//   update_key_tool sign SECRET FILE SIGNATURE VERSION
+//       Writes the signature of FILE as the build of VERSION: the trusted comment is
+//       "timestamp:<now>\tfile:<FILE's name>\tversion:VERSION", what the program checks against the
+//       version the info page offers.
+//   update_key_tool demo-builds PROGRAM SECRET OTHER_SECRET FOLDER NAME VERSION
+//       The demo site's builds in FOLDER: NAME.bin (PROGRAM, signed with SECRET as VERSION) and four that
+//       the program must refuse: -tampered (one byte changed), -truncated (the first half), -unsigned (no
 //       signature), -wrongkey (signed with OTHER_SECRET).
 #include "online/UpdateSignature.h"
 
@@ -113,14 +115,14 @@ int Header(const std::string& output, const std::string& settingsPath, const std
     return 0;
 }
 
-std::string Stamp(const std::string& file) {
+std::string Stamp(const std::string& file, const std::string& version) {
     return "timestamp:" + std::to_string(std::time(nullptr)) +
-           "\tfile:" + std::filesystem::path(file).filename().string();
+           "\tfile:" + std::filesystem::path(file).filename().string() + "\t" + VersionToken(version);
 }
 
 int Sign(const SignatureSecretKey& key, const std::string& file, const std::string& signaturePath,
-         const std::string& comment) {
-    const auto signature = SignFile(file, key, comment);
+         const std::string& version) {
+    const auto signature = SignFile(file, key, Stamp(file, version));
     if (!signature)
         return Fail("cannot sign " + file);
     if (!Write(signaturePath, *signature))
@@ -129,7 +131,7 @@ int Sign(const SignatureSecretKey& key, const std::string& file, const std::stri
 }
 
 int DemoBuilds(const std::string& program, const std::string& secretPath, const std::string& otherPath,
-               const std::string& folder, const std::string& name) {
+               const std::string& folder, const std::string& name, const std::string& version) {
     const auto key = ReadSecret(secretPath);
     const auto other = ReadSecret(otherPath);
     const auto bytes = Read(program);
@@ -145,16 +147,14 @@ int DemoBuilds(const std::string& program, const std::string& secretPath, const 
         !Write(base + "-unsigned.bin", *bytes) || !Write(base + "-wrongkey.bin", *bytes))
         return Fail("cannot write the demo builds in " + folder);
     std::filesystem::remove(base + "-unsigned.bin.minisig");
-    const std::string comment = Stamp(base + ".bin");
-    const auto signature = SignFile(base + ".bin", *key, comment);
+    const auto signature = SignFile(base + ".bin", *key, Stamp(base + ".bin", version));
     if (!signature)
         return Fail("cannot sign " + base + ".bin");
     // The tampered and the truncated build carry the signature of the whole, untouched build.
     for (const char* suffix : {".bin", "-tampered.bin", "-truncated.bin"})
         if (!Write(base + suffix + ".minisig", *signature))
             return Fail("cannot write the signatures in " + folder);
-    return Sign(*other, base + "-wrongkey.bin", base + "-wrongkey.bin.minisig",
-                Stamp(base + "-wrongkey.bin"));
+    return Sign(*other, base + "-wrongkey.bin", base + "-wrongkey.bin.minisig", version);
 }
 
 } // namespace
@@ -171,13 +171,13 @@ int main(int argc, char** argv) {
             return Fail(std::string("cannot read the secret key ") + argv[2]);
         return Sign(*key, argv[3], argv[4], argv[5]);
     }
-    if (command == "demo-builds" && argc == 7)
-        return DemoBuilds(argv[2], argv[3], argv[4], argv[5], argv[6]);
+    if (command == "demo-builds" && argc == 8)
+        return DemoBuilds(argv[2], argv[3], argv[4], argv[5], argv[6], argv[7]);
     std::fprintf(stderr,
                  "usage: %s keypair SECRET PUBLIC\n"
                  "       %s header OUTPUT SETTINGS PUBLIC\n"
-                 "       %s sign SECRET FILE SIGNATURE COMMENT\n"
-                 "       %s demo-builds PROGRAM SECRET OTHER_SECRET FOLDER NAME\n",
+                 "       %s sign SECRET FILE SIGNATURE VERSION\n"
+                 "       %s demo-builds PROGRAM SECRET OTHER_SECRET FOLDER NAME VERSION\n",
                  tool, tool, tool, tool);
     return 2;
 }

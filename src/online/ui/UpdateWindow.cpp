@@ -52,6 +52,7 @@ struct UpdateRun {
     QPointer<UpdateWindow> window;
     std::atomic<bool> offered{false}; // the update runs at most once per program run
     std::string downloadUrl;          // written before AddTask, read by the task's events
+    std::string offeredVersion;       // the version the prompt offered; the build must be signed as it
 
     // The finish's rename and attribute changes and the cleanup's removals never interleave; once the
     // cleanup has run, nothing the download does may leave a build behind.
@@ -267,6 +268,7 @@ void PromptForUpdate(const std::shared_ptr<UpdateRun>& run) {
                    kAdviceTitle);
     if (run->offered.exchange(true))
         return;
+    run->offeredVersion = remote;
     WriteFileBytes(run->path(kNotesFile), UpdateNotesText(SiteHostOf(run->settings.productSiteAddress)));
     WithWindow(*run, [](UpdateWindow& w) { w.setVisible(true); });
     OnWindowThread([run] {
@@ -334,8 +336,8 @@ int OnUpdateDownloadEvent(UpdateRun& run, int type, int task, std::int64_t value
         if (auto bytes = TryHttpReadFile(run.downloadUrl + ".minisig", SignatureLimits()))
             signature = std::string(bytes->begin(), bytes->end());
     }
-    CheckedDownload checked =
-        CheckDownloadedBuild(run.path(kDownload), complete, signature, run.settings.publicKey);
+    CheckedDownload checked = CheckDownloadedBuild(run.path(kDownload), run.path(kPending), complete,
+                                                   signature, run.settings.publicKey, run.offeredVersion);
     // The check may take a while on a large file; only the placing shares the lock with the cleanup.
     std::lock_guard lock(run.fileMutex);
     if (run.abandoned) {
