@@ -39,7 +39,10 @@ void PictureEx::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize size = image_.size().scaled(this->size(), Qt::KeepAspectRatio);
+    // As the picture box does: never larger than the picture itself, only smaller to fit.
+    QSize size = image_.size();
+    if (size.width() > width() || size.height() > height())
+        size = size.scaled(this->size(), Qt::KeepAspectRatio);
     const QRect target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
                        size.height());
     painter.drawImage(target, image_);

@@ -1,6 +1,7 @@
 #pragma once
-// A clickable picture (thumbnails, ticks, share and badge icons): the picture is scaled into the
-// control keeping its proportions; reports the pointer entering it and left-button presses.
+// A clickable picture (thumbnails, ticks, share and badge icons): the picture is shown centred at its own
+// size, scaled down keeping its proportions where it is larger than the control; reports the pointer
+// entering it and left-button presses.
 #include "platform/Text.h"
 
 #include <QImage>

@@ -309,6 +309,31 @@ TEST_F(CarouselTest, APictureThatDoesNotDecodeShowsNothingAndBreaksNothing) {
     EXPECT_EQ(page_->carouselPicture()->grab().toImage().pixelColor(337, 100), QColor(Qt::yellow));
 }
 
+// Each dot shows its picture at the picture's own size, centred in the 20 x 10 control: the dot of the
+// slide shown is twice the size of the others.
+TEST_F(CarouselTest, DotsShowTheirPicturesAtTheirOwnSize) {
+    loadFiveSlides();
+    unlock();
+    emit page_->carouselDot(3)->MouseEntered();
+    ASSERT_TRUE(dotsMark(3));
+    auto inkBox = [](const QImage& image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > 0)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QImage active = QImage::fromData(QByteArray::fromStdString(SlideDotActive()));
+    const QImage inactive = QImage::fromData(QByteArray::fromStdString(SlideDotInactive()));
+    for (int k = 1; k <= 5; ++k) {
+        const QImage& picture = k == 3 ? active : inactive;
+        const QPoint at((20 - picture.width()) / 2, (10 - picture.height()) / 2);
+        EXPECT_EQ(inkBox(page_->carouselDot(k)->grab().toImage()), inkBox(picture).translated(at))
+            << "dot " << k;
+    }
+}
+
 // Pictures past what a slide could use: slides 1 and 2 a small file of 5000 x 5000 pixels in one colour,
 // slide 3 a picture of over 8 MiB (noise does not compress). They are refused like a failed download: the
 // window thread never decodes them, keeps answering while they are read, and their slides stay empty.
