@@ -8,6 +8,11 @@
 #include "platform/HttpReadFile.h"
 #include "platform/ui/Shell.h"
 
+namespace {
+// A slide is 675 x 200 pixels; pictures far past that are refused before they are read whole.
+constexpr std::uint64_t kMaxSlidePictureBytes = 8 * 1024 * 1024;
+} // namespace
+
 Bytes SlideDotActive() {
     return ArtworkBytes(":/home/dot-active.png");
 }
@@ -47,13 +52,20 @@ void HomeCarousel::LoadCarousel(const std::shared_ptr<Runs>& runs, Globals& glob
     for (size_t i = 0; i < 5; ++i) {
         if (runs->latest.load() != run)
             return; // a newer run reads the pictures now; this one's would be dropped
-        Bytes picture = HttpReadFile(pictureUrls[i]);
-        HandOff<HomeCarousel>(runs, run, [i, picture = std::move(picture)](HomeCarousel& c) {
-            c.controls_.holders[i]->setPicture(picture);
-        });
+        HttpReadLimits limits;
+        limits.maxBodyBytes = kMaxSlidePictureBytes;
+        Bytes picture = HttpReadFile(pictureUrls[i], limits);
+        // Decoded here, so the window thread never waits on a large picture; one past the size bound
+        // counts as a refused download.
+        const std::optional<QImage> decoded = DecodePicture(picture);
+        if (!decoded)
+            picture.clear();
+        HandOff<HomeCarousel>(runs, run,
+                              [i, picture = std::move(picture), image = decoded.value_or(QImage())](
+                                  HomeCarousel& c) { c.controls_.holders[i]->setPicture(picture, image); });
     }
     HandOff<HomeCarousel>(runs, run, [](HomeCarousel& c) {
-        c.controls_.picture->setPicture(c.controls_.holders[0]->picture());
+        c.controls_.picture->setPicture(c.controls_.holders[0]->picture(), c.controls_.holders[0]->image());
         c.globals_.CurrentSlide = 1;
         c.controls_.dots[0]->setPicture(SlideDotActive());
     });
@@ -68,7 +80,8 @@ void HomeCarousel::ShowCarouselSlide(int k) {
 }
 
 void HomeCarousel::ShowSlideNow(int k) {
-    controls_.picture->setPicture(controls_.holders[static_cast<size_t>(k - 1)]->picture());
+    const PictureEx& holder = *controls_.holders[static_cast<size_t>(k - 1)];
+    controls_.picture->setPicture(holder.picture(), holder.image());
     globals_.CurrentSlide = k;
     for (int dot = 1; dot <= 5; ++dot)
         controls_.dots[static_cast<size_t>(dot - 1)]->setPicture(dot == k ? SlideDotActive()

@@ -1,5 +1,7 @@
 #include "kit/LabelEx.h"
 
+#include "kit/FitFont.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -13,6 +15,10 @@ LabelEx::LabelEx(QWidget* parent) : QWidget(parent) {
 void LabelEx::setCaption(const std::string& text) {
     caption_ = QString::fromStdString(text);
     update();
+}
+
+void LabelEx::fitCaptionToWidth() {
+    setFont(FontToFit(font(), caption_, width()));
 }
 
 void LabelEx::setTextColour(unsigned rgb) {

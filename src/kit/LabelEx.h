@@ -13,6 +13,9 @@ class LabelEx : public QWidget {
 
     void setCaption(const std::string& text);
     std::string caption() const { return caption_.toStdString(); }
+    // For a fixed caption: a font small enough that the whole caption fits the label's width, which
+    // would otherwise be cut.
+    void fitCaptionToWidth();
     void setTextColour(unsigned rgb);
     unsigned textColour() const { return textColour_; }
 

@@ -1,7 +1,23 @@
 #include "kit/PictureEx.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+
+std::optional<QImage> DecodePicture(const Bytes& picture) {
+    if (picture.empty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(picture.data(), static_cast<qsizetype>(picture.size())));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The size comes from the header, before any pixel is allocated.
+    const QSize size = reader.size();
+    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return std::nullopt;
+    return reader.read();
+}
 
 PictureEx::PictureEx(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -9,23 +25,27 @@ PictureEx::PictureEx(QWidget* parent) : QWidget(parent) {
 }
 
 void PictureEx::setPicture(const Bytes& picture) {
+    setPicture(picture, DecodePicture(picture).value_or(QImage()));
+}
+
+void PictureEx::setPicture(const Bytes& picture, const QImage& decoded) {
     pictureBytes_ = picture;
-    pixmap_ = QPixmap();
-    if (!picture.empty())
-        pixmap_.loadFromData(reinterpret_cast<const uchar*>(picture.data()),
-                             static_cast<uint>(picture.size()));
+    image_ = decoded;
     update();
 }
 
 void PictureEx::paintEvent(QPaintEvent*) {
-    if (pixmap_.isNull())
+    if (image_.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize size = pixmap_.size().scaled(this->size(), Qt::KeepAspectRatio);
+    // As the picture box does: never larger than the picture itself, only smaller to fit.
+    QSize size = image_.size();
+    if (size.width() > width() || size.height() > height())
+        size = size.scaled(this->size(), Qt::KeepAspectRatio);
     const QRect target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
                        size.height());
-    painter.drawPixmap(target, pixmap_);
+    painter.drawImage(target, image_);
 }
 
 void PictureEx::enterEvent(QEnterEvent* event) {

@@ -1,6 +1,7 @@
 #include "kit/ReportCellDelegate.h"
 
 #include "kit/ButtonEx.h"
+#include "kit/FitFont.h"
 #include "kit/ReportListModel.h"
 
 #include <QPainter>
@@ -52,6 +53,9 @@ void ReportCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1.5));
         else
             small.setPixelSize(std::max(8, small.pixelSize() - 2));
+        const QString extra = QString::fromStdString(cell.extra);
+        // The line keeps its height; only a text too wide for it is drawn smaller.
+        const QFont extraFont = FontToFit(small, extra, textBox.width());
         const QFontMetrics titleMetrics(option.font);
         const QFontMetrics extraMetrics(small);
         const int blockHeight = titleMetrics.height() + extraMetrics.height();
@@ -60,12 +64,12 @@ void ReportCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(QRect(textBox.left(), top, textBox.width(), titleMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter,
                           titleMetrics.elidedText(title, Qt::ElideRight, textBox.width()));
-        painter->setFont(small);
+        painter->setFont(extraFont);
         painter->setPen(QColor::fromRgb(info.extraColour & 0xFFFFFF));
         painter->drawText(
             QRect(textBox.left(), top + titleMetrics.height(), textBox.width(), extraMetrics.height()),
             Qt::AlignLeft | Qt::AlignVCenter,
-            extraMetrics.elidedText(QString::fromStdString(cell.extra), Qt::ElideRight, textBox.width()));
+            QFontMetrics(extraFont).elidedText(extra, Qt::ElideRight, textBox.width()));
         break;
     }
     default: {

@@ -2,9 +2,11 @@
 #include "app/HomePageMarkers.h"
 #include "support/Gate.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -305,6 +307,87 @@ TEST_F(CarouselTest, APictureThatDoesNotDecodeShowsNothingAndBreaksNothing) {
     tick(4);
     EXPECT_EQ(globals_->CurrentSlide, 4);
     EXPECT_EQ(page_->carouselPicture()->grab().toImage().pixelColor(337, 100), QColor(Qt::yellow));
+}
+
+// Each dot shows its picture at the picture's own size, centred in the 20 x 10 control: the dot of the
+// slide shown is twice the size of the others.
+TEST_F(CarouselTest, DotsShowTheirPicturesAtTheirOwnSize) {
+    loadFiveSlides();
+    unlock();
+    emit page_->carouselDot(3)->MouseEntered();
+    ASSERT_TRUE(dotsMark(3));
+    auto inkBox = [](const QImage& image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > 0)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QImage active = QImage::fromData(QByteArray::fromStdString(SlideDotActive()));
+    const QImage inactive = QImage::fromData(QByteArray::fromStdString(SlideDotInactive()));
+    for (int k = 1; k <= 5; ++k) {
+        const QImage& picture = k == 3 ? active : inactive;
+        const QPoint at((20 - picture.width()) / 2, (10 - picture.height()) / 2);
+        EXPECT_EQ(inkBox(page_->carouselDot(k)->grab().toImage()), inkBox(picture).translated(at))
+            << "dot " << k;
+    }
+}
+
+// Pictures past what a slide could use: slides 1 and 2 a small file of 5000 x 5000 pixels in one colour,
+// slide 3 a picture of over 8 MiB (noise does not compress). They are refused like a failed download: the
+// window thread never decodes them, keeps answering while they are read, and their slides stay empty.
+TEST_F(CarouselTest, OversizePicturesAreRefusedAndTheWindowKeepsAnswering) {
+    const Bytes huge = Png(5000, 5000, Qt::red);
+    ASSERT_LT(huge.size(), 1024u * 1024u);
+    QImage noise(1800, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = QRandomGenerator::global()->generate();
+    }
+    QByteArray big;
+    QBuffer buffer(&big);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    ASSERT_GT(big.size(), 8 * 1024 * 1024);
+    serve("/huge.png", huge);
+    serve("/big.png", big.toStdString());
+    serve("/s4.png", Png(60, 20, Qt::blue));
+    globals_->InfoPageText.set(
+        InfoPage({"", "", "", "", ""},
+                 {url("/huge.png"), url("/huge.png"), url("/big.png"), url("/s4.png"), url("/s4.png")}));
+
+    // A thread posts a count to the window thread without pause; a window thread busy with a picture
+    // lets hundreds of them queue up.
+    std::atomic<bool> loading{true};
+    std::atomic<int> posted{0}, handled{0}, mostQueued{0};
+    std::thread poster([&] {
+        while (loading) {
+            mostQueued = std::max(mostQueued.load(), ++posted - handled.load());
+            QMetaObject::invokeMethod(
+                qApp, [&] { ++handled; }, Qt::QueuedConnection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    load();
+    loading = false;
+    poster.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled == posted; }, 20000));
+    EXPECT_LT(mostQueued.load(), 200) << "the window thread stopped answering while the pictures were read";
+
+    for (int k : {1, 2, 3}) {
+        EXPECT_TRUE(holder(k).empty()) << "slide " << k;
+        EXPECT_EQ(page_->carouselHolder(k)->grab().toImage().pixelColor(13, 13).alpha(), 0) << "slide " << k;
+    }
+    EXPECT_EQ(page_->carouselPicture()->grab().toImage().pixelColor(337, 100).alpha(), 0);
+    unlock();
+    emit page_->carouselDot(4)->MouseEntered();
+    EXPECT_EQ(page_->carouselPicture()->grab().toImage().pixelColor(337, 100), QColor(Qt::blue));
+    // Slide 3 is as empty as slide 1: the hover shows it, with nothing on it.
+    emit page_->carouselDot(3)->MouseEntered();
+    EXPECT_EQ(globals_->CurrentSlide, 3);
+    EXPECT_EQ(page_->carouselPicture()->grab().toImage().pixelColor(337, 100).alpha(), 0);
 }
 
 // A second run replaces every value of the first, also when the first is still reading its pictures

@@ -399,3 +399,28 @@ TEST(CatalogPage, TheCountSitsOverTheEightSpacesOfTheCountLine) {
         EXPECT_GE(spacesEnd, count->x() + fourDigits);
     }
 }
+
+// The label's pixels are those of its whole caption laid out with room to spare, and that caption ends
+// inside the label.
+TEST(CatalogPage, TheShareLabelShowsItsWholeCaption) {
+    PageFixture f;
+    auto page = f.catalog(CatalogPageId::Programming);
+    LabelEx* label = Control<LabelEx>(page.get(), "分享下标签");
+    ASSERT_EQ(label->caption(), "觉得好，分享下！");
+    EXPECT_EQ(label->size(), QSize(95, 20));
+    LabelEx roomy;
+    roomy.setFont(label->font());
+    roomy.resize(400, label->height());
+    roomy.setCaption(label->caption());
+    auto drawn = [](QWidget& w) {
+        QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage whole = drawn(roomy);
+    for (int x = label->width(); x < whole.width(); ++x)
+        for (int y = 0; y < whole.height(); ++y)
+            ASSERT_EQ(whole.pixelColor(x, y).alpha(), 0) << "the caption runs past the label at x " << x;
+    EXPECT_EQ(drawn(*label), whole.copy(0, 0, label->width(), label->height()));
+}

@@ -70,3 +70,23 @@ TEST(MediaPage, RowClicksOpenOrPlayOnlyFromTheActionColumn) {
     EXPECT_EQ(playedUrl, "http://127.0.0.1/v1");
     EXPECT_TRUE(opened.get().size() == 1);
 }
+
+// The rating's stars are its information: five full stars and four and a half look different in the
+// 80-pixel column (rows 1 and 3, which share a background).
+TEST(MediaPage, TheRatingShowsEveryStar) {
+    PageFixture f;
+    f.writeIndex("电影速递", {"片一----1----推荐指数★★★★★----http://127.0.0.1/m1",
+                              "片二----2----推荐指数★★★★☆----http://127.0.0.1/m2",
+                              "片三----3----推荐指数★★★★☆----http://127.0.0.1/m3"});
+    auto movies = f.media(MediaPageId::Movie);
+    MediaPage::FillMediaRows(movies->handle());
+    QCoreApplication::processEvents();
+    SuperlistboxEx* list = List(movies.get());
+    ASSERT_EQ(list->rowCount(), 3);
+    ASSERT_EQ(list->columnWidthPixels(3), 80);
+    auto cell = [&](int row) { return list->viewport()->grab(list->cellRect(row, 3)).toImage(); };
+    EXPECT_TRUE(cell(1) != cell(3)) << "the two ratings look alike: their last star is not shown";
+    // The same rating twice looks the same, so the difference above is the last star's.
+    list->setCellExtraText(3, 3, "推荐指数★★★★★");
+    EXPECT_TRUE(cell(1) == cell(3));
+}

@@ -66,6 +66,7 @@ CatalogPage::CatalogPage(CatalogPageId id, Globals& globals, QWidget* parent)
     ui_->按钮EX2->setCaption("返 回");
     ui_->标签EX3->setCaption("详细信息");
     ui_->分享下标签->setCaption("觉得好，分享下！");
+    ui_->分享下标签->fitCaptionToWidth();
     ui_->安全认证标签->setCaption("安全认证：");
     ui_->支持系统->setCaption("支持系统：XP/Vista/Win7/Win8");
     ui_->标签EX5->setCaption("当前资源下载方式");
