@@ -221,10 +221,13 @@ std::shared_ptr<const RegexMatchSet> Execute(const pcre2_code* code,
             return nullptr; // limits exceeded or an engine error: no collection, as a failed run
         std::vector<PCRE2_SIZE>& offsets = set->offsets;
         if (offsets.size() + perMatch > offsets.capacity()) {
-            // Room for as many matches again as the part searched so far promises, so a large page's
-            // offsets are seldom moved.
+            // Room for as many matches as the part searched so far promises for the whole page, so a large
+            // page's offsets are seldom moved; never more than eight times the room used, as the promise
+            // may be wrong.
+            const size_t capacity = offsets.capacity();
             const size_t promised = offsets.size() * text.size() / std::max<size_t>(ovector[1], 1) + perMatch;
-            offsets.reserve(std::max({promised + promised / 8, 2 * offsets.capacity(), 16 * perMatch}));
+            offsets.reserve(
+                std::max(std::clamp(promised + promised / 8, 2 * capacity, 8 * capacity), 16 * perMatch));
         }
         // Groups from the rc-th on took no part.
         offsets.insert(offsets.end(), ovector, ovector + 2 * static_cast<size_t>(rc));
