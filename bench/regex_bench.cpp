@@ -2,8 +2,9 @@
 // JIT, at growing page sizes, so a cost that grows faster than the page shows.
 #include "net/RegexObject.h"
 
+#include "BenchSupport.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <benchmark/benchmark.h>
 #include <pcre2.h>
 
 #include <string>
@@ -20,6 +21,13 @@ std::string Page(size_t size) {
         page += "<li><a href=\"http://127.0.0.1/file-" + std::to_string(i) + ".html\">澄岚工具箱资源条目" +
                 std::to_string(i) + "</a></li>\r\n";
     return page;
+}
+
+// The size of a 2,000-line page of such anchors.
+int64_t TwoThousandLines() {
+    const std::string line =
+        "<li><a href=\"http://127.0.0.1/file-1000.html\">澄岚工具箱资源条目1000</a></li>\r\n";
+    return static_cast<int64_t>(line.size() * 2000);
 }
 
 void BM_RegexObjectGlobal(benchmark::State& state) {
@@ -67,5 +75,12 @@ void BM_Pcre2JitDirect(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_RegexObjectGlobal)->Arg(256 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pcre2JitDirect)->Arg(256 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv) {
+    const std::vector<int64_t> sizes = bench::SizesFrom(argc, argv, {TwoThousandLines(), 1 << 20, 10 << 20});
+    bench::DropOwnArguments(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bench::RunAtSizes(sizes, {
+                                 {"BM_RegexObjectGlobal", BM_RegexObjectGlobal},
+                                 {"BM_Pcre2JitDirect", BM_Pcre2JitDirect},
+                             });
+}

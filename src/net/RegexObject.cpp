@@ -48,8 +48,10 @@ using MatchContext =
     std::unique_ptr<pcre2_match_context, PcreDeleter<pcre2_match_context, pcre2_match_context_free>>;
 using JitStack = std::unique_ptr<pcre2_jit_stack, PcreDeleter<pcre2_jit_stack, pcre2_jit_stack_free>>;
 
-// Room for the compiled matcher's backtracking; a run that needs more is done again by the interpreter,
-// whose own bound is the heap limit, so JIT never changes a result.
+// Room for the compiled matcher's backtracking beyond the 32 KiB it takes from the machine stack; made only
+// for a run that needs it, since mapping it for every run cost more than a small page's whole match. A run
+// that needs more still is done again by the interpreter, whose own bound is the heap limit, so JIT never
+// changes a result.
 constexpr size_t kJitStackStart = 32 * 1024;
 constexpr size_t kJitStackMax = 4 * 1024 * 1024;
 
@@ -177,9 +179,7 @@ std::shared_ptr<const RegexMatchSet> Execute(const pcre2_code* code,
     if (!data || !context)
         return nullptr;
     pcre2_set_heap_limit(context.get(), kHeapLimitKiB);
-    JitStack jitStack(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
-    if (jitStack)
-        pcre2_jit_stack_assign(context.get(), nullptr, jitStack.get());
+    JitStack jitStack;
 
     auto set = std::make_shared<RegexMatchSet>();
     set->subject = subject;
@@ -187,6 +187,7 @@ std::shared_ptr<const RegexMatchSet> Execute(const pcre2_code* code,
     const std::string& text = *subject;
     const auto* units = reinterpret_cast<PCRE2_SPTR>(text.data());
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+    const size_t perMatch = set->pairsPerMatch();
     // Compiled machine code takes invalid UTF-8 in its stride (PCRE2_MATCH_INVALID_UTF) and checks
     // nothing. The interpreter would check the subject from each match's start to the end, which made
     // global matching grow with the square of the subject, so for it the check is made once, here.
@@ -200,8 +201,17 @@ std::shared_ptr<const RegexMatchSet> Execute(const pcre2_code* code,
     };
     size_t start = 0;
     while (start <= text.size()) {
-        int rc = jit ? pcre2_jit_match(code, units, text.size(), start, 0, data.get(), context.get())
-                     : interpret(start);
+        const auto jitMatch = [&] {
+            return pcre2_jit_match(code, units, text.size(), start, 0, data.get(), context.get());
+        };
+        int rc = jit ? jitMatch() : interpret(start);
+        if (rc == PCRE2_ERROR_JIT_STACKLIMIT && !jitStack) {
+            jitStack.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
+            if (jitStack) {
+                pcre2_jit_stack_assign(context.get(), nullptr, jitStack.get());
+                rc = jitMatch();
+            }
+        }
         // Backtracking deeper than the machine code's stack: the interpreter, bounded by the heap limit.
         if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
             rc = interpret(start);
@@ -209,11 +219,19 @@ std::shared_ptr<const RegexMatchSet> Execute(const pcre2_code* code,
             break;
         if (rc <= 0)
             return nullptr; // limits exceeded or an engine error: no collection, as a failed run
-        for (uint32_t g = 0; g <= captures; ++g) {
-            const bool isSet = static_cast<int>(g) < rc;
-            set->offsets.push_back(isSet ? ovector[2 * g] : PCRE2_UNSET);
-            set->offsets.push_back(isSet ? ovector[2 * g + 1] : PCRE2_UNSET);
+        std::vector<PCRE2_SIZE>& offsets = set->offsets;
+        if (offsets.size() + perMatch > offsets.capacity()) {
+            // Room for as many matches as the part searched so far promises for the whole page, so a large
+            // page's offsets are seldom moved; never more than eight times the room used, as the promise
+            // may be wrong.
+            const size_t capacity = offsets.capacity();
+            const size_t promised = offsets.size() * text.size() / std::max<size_t>(ovector[1], 1) + perMatch;
+            offsets.reserve(
+                std::max(std::clamp(promised + promised / 8, 2 * capacity, 8 * capacity), 16 * perMatch));
         }
+        // Groups from the rc-th on took no part.
+        offsets.insert(offsets.end(), ovector, ovector + 2 * static_cast<size_t>(rc));
+        offsets.resize(offsets.size() + perMatch - 2 * static_cast<size_t>(rc), PCRE2_UNSET);
         if (!global)
             break;
         size_t next = ovector[1];

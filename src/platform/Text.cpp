@@ -6,6 +6,10 @@
 #include <cstring>
 #include <iconv.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // An open converter for one direction, one per thread (a converter keeps state while it works): opening
@@ -83,6 +87,61 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A byte that compares with `want` after `x | orMask`: a letter in either case when the mask is 0x20.
+struct ByteTest {
+    char orMask;
+    char want;
+    ByteTest(char c, bool ignoreCase)
+        : orMask(ignoreCase && Lower(c) != Upper(c) ? 0x20 : 0), want(ignoreCase ? Lower(c) : c) {}
+    bool operator()(char x) const { return static_cast<char>(x | orMask) == want; }
+};
+
+// First occurrence of `needle` (not empty, fitting at `from`). A needle that begins a character can only
+// match where one begins, so no place needs a check of its own. Candidates are the places where the
+// needle's first and last bytes both stand, sixteen places at a time; the whole needle is compared only
+// there. A rare first byte without another case is found faster by memchr alone, so the search begins with
+// it and hands over to the pair test once that byte proves common.
+size_t FindWhole(std::string_view text, std::string_view needle, size_t from, bool ignoreCase) {
+    const size_t m = needle.size();
+    const size_t last = text.size() - m; // the last place a match can begin
+    const ByteTest firstByte(needle.front(), ignoreCase);
+    const ByteTest lastByte(needle.back(), ignoreCase);
+    const auto matchesAt = [&](size_t i) {
+        const std::string_view here = text.substr(i, m);
+        return ignoreCase ? EqualIgnoringCase(here, needle) : here == needle;
+    };
+    size_t i = from;
+    if (firstByte.orMask == 0) {
+        for (int misses = 0; misses < 8 && i <= last; ++misses) {
+            const void* hit = std::memchr(text.data() + i, firstByte.want, last + 1 - i);
+            if (!hit)
+                return std::string_view::npos;
+            i = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+            if (matchesAt(i))
+                return i;
+            ++i;
+        }
+    }
+#if defined(__SSE2__)
+    const __m128i firstOr = _mm_set1_epi8(firstByte.orMask), firstWant = _mm_set1_epi8(firstByte.want);
+    const __m128i lastOr = _mm_set1_epi8(lastByte.orMask), lastWant = _mm_set1_epi8(lastByte.want);
+    const char* data = text.data();
+    for (; i + 16 <= last + 1; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + m - 1));
+        const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstOr), firstWant),
+                                           _mm_cmpeq_epi8(_mm_or_si128(b, lastOr), lastWant));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1)
+            if (const size_t at = i + static_cast<size_t>(__builtin_ctz(mask)); matchesAt(at))
+                return at;
+    }
+#endif
+    for (; i <= last; ++i)
+        if (firstByte(text[i]) && lastByte(text[i + m - 1]) && matchesAt(i))
+            return i;
+    return std::string_view::npos;
+}
+
 } // namespace
 
 std::string ToText(std::string_view gbkBytes) {
@@ -154,41 +213,11 @@ int FindText(std::string_view text, std::string_view needle, int start, bool ign
             ++from;
         return from < text.size() ? static_cast<int>(from + 1) : -1;
     }
-    if (text.size() < needle.size())
+    // A match begins a character, and a needle that does not cannot.
+    if (!IsCharStart(needle, 0) || text.size() < needle.size() || from > text.size() - needle.size())
         return -1;
-    if (!ignoreCase) {
-        // The library search is far faster than a byte loop; a hit inside a character is skipped.
-        for (size_t i = text.find(needle, from); i != std::string_view::npos; i = text.find(needle, i + 1))
-            if (IsCharStart(text, i))
-                return static_cast<int>(i + 1);
-        return -1;
-    }
-    // Candidates are the places of the first byte in either case, found by the library's byte search;
-    // only there is the rest compared.
-    const size_t last = text.size() - needle.size();
-    if (from > last)
-        return -1;
-    const char lower = Lower(needle[0]);
-    const char upper = Upper(needle[0]);
-    const auto next = [&](char c, size_t at) {
-        const void* hit = at > last ? nullptr : std::memchr(text.data() + at, c, last + 1 - at);
-        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
-                   : std::string_view::npos;
-    };
-    size_t nextLower = next(lower, from);
-    size_t nextUpper = upper == lower ? std::string_view::npos : next(upper, from);
-    for (;;) {
-        const size_t i = std::min(nextLower, nextUpper);
-        if (i == std::string_view::npos)
-            return -1;
-        if (IsCharStart(text, i) &&
-            EqualIgnoringCase(text.substr(i + 1, needle.size() - 1), needle.substr(1)))
-            return static_cast<int>(i + 1);
-        if (i == nextLower)
-            nextLower = next(lower, i + 1);
-        else
-            nextUpper = next(upper, i + 1);
-    }
+    const size_t found = FindWhole(text, needle, from, ignoreCase);
+    return found == std::string_view::npos ? -1 : static_cast<int>(found + 1);
 }
 
 std::string TextMid(std::string_view text, int start, int length) {

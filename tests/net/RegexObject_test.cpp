@@ -334,3 +334,23 @@ TEST(RegexObject, GlobalMatchingOverALargePageWithInvalidBytes) {
     ASSERT_EQ(RegexMatchCount(regex), 20000);
     EXPECT_EQ(RegexSubmatchText(regex, 20000, 1), "http://h/19999");
 }
+
+// Matches sparse over most of a page and dense at its end, half of them without their last group: every
+// match is kept with its own groups, however far the first matches misjudge the rest.
+TEST(RegexObject, GlobalMatchingKeepsEveryMatchOfAnUnevenPage) {
+    std::string page;
+    for (int i = 0; i < 20; ++i)
+        page += "<a" + std::string(i % 2 ? "b" : "") + ">" + std::string(20000, '.');
+    for (int i = 20; i < 30000; ++i)
+        page += "<a" + std::string(i % 2 ? "b" : "") + ">";
+    RegexObject regex;
+    ASSERT_TRUE(RegexCreate(regex, "<(a)(b)?>", page));
+    ASSERT_EQ(RegexMatchCount(regex), 30000);
+    EXPECT_EQ(RegexSubmatchCount(regex), 2);
+    int wrong = 0;
+    for (int k = 1; k <= 30000; ++k)
+        wrong += RegexMatchText(regex, k) != (k % 2 ? "<a>" : "<ab>") ||
+                 RegexSubmatchText(regex, k, 1) != "a" ||
+                 RegexSubmatchText(regex, k, 2) != (k % 2 ? "" : "b");
+    EXPECT_EQ(wrong, 0);
+}

@@ -1,5 +1,6 @@
 #include "net/TextBetween.h"
 #include "platform/Text.h"
+#include "support/Repeat.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,14 @@ TEST(TextBetween, CutsTheFirstFieldAfterTheStartMarker) {
         {"placeholder means nothing here", "a\"b\"c", "#引号", "#引号", ""},
         {"placeholder taken literally", "#引号b#引号", "#引号", "#引号", "b"},
         {"case matters", "<TITLE>x</title>", "<title>", "</title>", ""},
+        // Long pages whose bytes the search takes many at a time.
+        {"markers near the end of a long page", Repeat("公告【", 60) + "公【欢迎】告", "公【", "】告",
+         "欢迎"},
+        {"end marker ends the page", Repeat("-b", 60) + "[x-]", "[", "-]", "x"},
+        {"end marker overlapping its own prefix", "[" + Repeat("]", 60) + ">", "[", "]]>", Repeat("]", 58)},
+        {"start marker only inside characters", Repeat("告", 60) + "】", "\x91\x8A", "】", ""},
+        {"end marker only inside characters", "【" + Repeat("告", 60), "【", "\x91\x8A", ""},
+        {"end marker cut off by the page's end", "【" + Repeat("x", 60) + "】", "【", "】告", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TextBetween(c.text, c.startMarker, c.endMarker), c.expected) << c.name;

@@ -1,4 +1,5 @@
 #include "platform/Text.h"
+#include "support/Repeat.h"
 
 #include <gtest/gtest.h>
 
@@ -41,21 +42,33 @@ TEST(Text, FindTextOnlyMatchesAtCharacterStarts) {
     EXPECT_EQ(FindText("", "", 1), -1);
 }
 
+namespace {
+
+// FindText for a non-empty needle the slow, obvious way: every character start, byte by byte, ASCII letters
+// folded when ignoring case.
+int PlainFind(const std::string& text, const std::string& needle, int start, bool ignoreCase) {
+    const auto fold = [&](char c) {
+        return ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    };
+    for (size_t i = static_cast<size_t>(std::max(start, 1) - 1); i + needle.size() <= text.size(); ++i) {
+        if (!IsCharStart(text, i))
+            continue;
+        size_t k = 0;
+        while (k < needle.size() && fold(text[i + k]) == fold(needle[k]))
+            ++k;
+        if (k == needle.size())
+            return static_cast<int>(i + 1);
+    }
+    return -1;
+}
+
+} // namespace
+
 // Searches ignoring case agree with a plain scan over many small texts where the sought text, its first
 // character and near misses come up again and again.
 TEST(Text, FindTextIgnoringCaseAgreesWithAPlainScan) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    const auto plain = [&](const std::string& text, const std::string& needle, int start) {
-        for (size_t i = static_cast<size_t>(std::max(start, 1) - 1); i + needle.size() <= text.size(); ++i) {
-            if (!IsCharStart(text, i))
-                continue;
-            size_t k = 0;
-            while (k < needle.size() && lower(text[i + k]) == lower(needle[k]))
-                ++k;
-            if (k == needle.size())
-                return static_cast<int>(i + 1);
-        }
-        return -1;
+    const auto plain = [](const std::string& text, const std::string& needle, int start) {
+        return PlainFind(text, needle, start, true);
     };
     const std::string pieces[] = {"a", "A", "b", "B", "[", "{", "公", "告", "\x91", "ab"};
     unsigned seed = 12345;
@@ -69,6 +82,80 @@ TEST(Text, FindTextIgnoringCaseAgreesWithAPlainScan) {
         const int start = static_cast<int>(next() % 8);
         ASSERT_EQ(FindText(text, needle, start, true), plain(text, needle, start))
             << "text " << text << " needle " << needle << " start " << start;
+    }
+}
+
+// Long texts, where a search runs many bytes at a time: the first byte of the needle is common in them,
+// the needle sits at every distance from the end, begins inside characters, overlaps itself, and differs
+// from the text only in a byte that is no ASCII letter.
+TEST(Text, FindTextOverLongTextsMatchesOnlyWholeCharacters) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string needle;
+        bool ignoreCase;
+        int expected;
+    } cases[] = {
+        {"continuation bytes only inside characters", Repeat("告", 60) + "x", "\x91\x8A", false, -1},
+        {"a needle that begins inside a character, after a stray byte", Repeat("告", 60) + "\x91\x8A",
+         "\x91\x8A", true, -1},
+        {"a needle that ends inside a character", Repeat("a", 60) + "告", "a\xE5\x91", false, 60},
+        {"overlapping prefixes", Repeat("a", 70) + "ab", "aab", false, 70},
+        {"overlapping prefixes, ignoring case", Repeat("A", 70) + "ab", "aAB", true, 70},
+        {"non-ASCII letters keep their case", Repeat("é", 40) + "É", "É", true, 81},
+        {"@ is not ` in another case", Repeat("`x", 40) + "@x", "@x", true, 81},
+        {"[ is not { in another case", Repeat("{x", 40) + "[x", "[X", true, 81},
+        {"letters fold", Repeat("-b", 40) + "A-B", "a-b", true, 81},
+        {"a near miss at every place", Repeat("ab", 50), "abb", true, -1},
+        {"an empty text", "", "a", false, -1},
+        {"an empty text, ignoring case", "", "a", true, -1},
+        {"a needle longer than the text", "abc", "abcd", true, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindText(c.text, c.needle, 1, c.ignoreCase), c.expected) << c.name;
+
+    // The needle after every number of near misses, so it falls on each place of a block the search
+    // takes at once, on the last place a match can have, and where one way of searching hands over to
+    // another.
+    for (const bool ignoreCase : {false, true})
+        for (int misses = 0; misses < 80; ++misses)
+            for (const std::string needle : {"ac", "a公告c", "公告"}) {
+                const std::string text = Repeat("ab公", misses) + needle;
+                ASSERT_EQ(FindText(text, needle, 1, ignoreCase),
+                          static_cast<int>(text.size() - needle.size() + 1))
+                    << needle << " after " << misses << ", ignoring case " << ignoreCase;
+                ASSERT_EQ(FindText(text + "x", needle, 1, ignoreCase),
+                          static_cast<int>(text.size() - needle.size() + 1));
+                ASSERT_EQ(FindText(text.substr(0, text.size() - 1), needle, 1, ignoreCase), -1);
+            }
+    // A needle overlapping the run before it, found just after that run, however long the run is.
+    for (const bool ignoreCase : {false, true})
+        for (int run = 2; run < 80; ++run) {
+            const std::string text = Repeat("a", run) + "b";
+            ASSERT_EQ(FindText(text, "ab", 1, ignoreCase), run) << run << ", ignoring case " << ignoreCase;
+            ASSERT_EQ(FindText(text, "aab", 1, ignoreCase), run - 1)
+                << run << ", ignoring case " << ignoreCase;
+        }
+}
+
+// Both kinds of search agree with a plain scan over long texts made of pieces that start, end and near-miss
+// the needles, from many start positions.
+TEST(Text, FindTextOverLongTextsAgreesWithAPlainScan) {
+    const std::string pieces[] = {"a",    "A", "b", "c", "公", "告", "\x91",
+                                  "\x8A", "{", "[", "`", "@",  "é",  "É"};
+    unsigned seed = 2718;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text, needle;
+        for (unsigned n = next() % 200; n > 0; --n)
+            text += pieces[next() % std::size(pieces)];
+        for (unsigned n = 1 + next() % 3; n > 0; --n)
+            needle += pieces[next() % std::size(pieces)];
+        const int start = static_cast<int>(next() % (text.size() + 2));
+        for (const bool ignoreCase : {false, true})
+            ASSERT_EQ(FindText(text, needle, start, ignoreCase), PlainFind(text, needle, start, ignoreCase))
+                << "text " << text << " needle " << needle << " start " << start << " ignoring case "
+                << ignoreCase;
     }
 }
 
