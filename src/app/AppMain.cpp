@@ -25,9 +25,9 @@ int StartupRoutine() {
 namespace {
 QtMessageHandler passOn = nullptr;
 
-// Qt looks for a sandbox marker in XDG_RUNTIME_DIR at start and at every opened address and warns each
-// time the variable is unset, which a plain X session or a terminal started without a login leaves so.
-// The program needs no such folder (its guard falls back to /tmp): the note stays off the terminal.
+// Qt reads XDG_RUNTIME_DIR at start and at every opened address, and warns each time when it is unset (a
+// session without a login manager, su, a container). The program needs no such folder (its guard falls
+// back to /tmp), so the note stays off the terminal; every other message passes on.
 void KeepRuntimeFolderNoteQuiet(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
