@@ -4,11 +4,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools libqt6opengl6-dev
-  libgl-dev libegl-dev libxkbcommon-dev
+  qt6-translations-l10n
+  libgl-dev libegl-dev libxkbcommon-dev libx11-dev libxcb1-dev
   libcurl4-openssl-dev libpcre2-dev libminizip-dev zlib1g-dev libsodium-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth x11-apps xdotool imagemagick fonts-wqy-microhei ca-certificates
-  unzip curl minisign
+  unzip curl minisign openssl xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do

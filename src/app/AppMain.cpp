@@ -9,7 +9,9 @@
 #include "state/Globals.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
+#include <QTranslator>
 
 #include <unistd.h>
 
@@ -21,7 +23,20 @@ int StartupRoutine() {
 }
 
 namespace {
+QtMessageHandler passOn = nullptr;
+
+// Qt reads XDG_RUNTIME_DIR at start and at every opened address, and warns each time when it is unset (a
+// session without a login manager, su, a container). The program needs no such folder (its guard falls
+// back to /tmp), so the note stays off the terminal; every other message passes on.
+void KeepRuntimeFolderNoteQuiet(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (passOn)
+        passOn(type, context, message);
+}
+
 void InitializeRuntime() {
+    passOn = qInstallMessageHandler(KeepRuntimeFolderNoteQuiet);
     // The web view's renderer refuses to start as root with its sandbox.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -36,9 +51,24 @@ void InitializeRuntime() {
 }
 } // namespace
 
+QTranslator* InstallQtTranslations() {
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
+
 int AppMain(int argc, char** argv) {
+    return AppMain(argc, argv, AppSettings::Compiled());
+}
+
+int AppMain(int argc, char** argv, const AppSettings& settings) {
     InitializeRuntime();
     QApplication app(argc, argv);
+    InstallQtTranslations();
     QApplication::setQuitOnLastWindowClosed(false);
     SetCurrentFolder(RunDirectory());
     CurlGlobalInit();
@@ -58,7 +88,7 @@ int AppMain(int argc, char** argv) {
         ExitProgram(0);
     });
 
-    auto* mainWindow = new MainWindow(globals, AppSettings::Compiled());
+    auto* mainWindow = new MainWindow(globals, settings);
     mainWindow->MainWindowOnCreated();
     created = mainWindow;
     mainWindow->show();

@@ -9,6 +9,10 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+
 namespace {
 constexpr int TailHeight = 10;
 constexpr int TailHalfWidth = 8;
@@ -108,6 +112,43 @@ class BalloonPopup : public QWidget {
     int tailX_ = TailInset;
 };
 
+// An X server shows a newly mapped window's background until the program's first paint arrives: without a
+// compositor that is whatever the screen held there, or black, so the balloon's first frames were a hole or
+// a black box. With the painted balloon as the window's background the server shows it from its first frame.
+void PaintBeforeMap(QWidget* popup) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto window = static_cast<xcb_window_t>(popup->winId());
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry)
+        return;
+    const uint8_t depth = geometry->depth;
+    std::free(geometry);
+    // 32 bits a pixel, lowest byte first, as a QImage holds them; any other layout keeps the old way.
+    bool fourBytes = false;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        fourBytes |= it.data->depth == depth && it.data->bits_per_pixel == 32;
+    if (!fourBytes || (depth != 24 && depth != 32) || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return;
+    const QImage picture = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (picture.sizeInBytes() + 64 > qsizetype(xcb_get_maximum_request_length(connection)) * 4)
+        return; // more than one request carries
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    xcb_create_pixmap(connection, depth, pixmap, window, picture.width(), picture.height());
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc, pixmap, 0, nullptr);
+    xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, picture.width(), picture.height(), 0, 0,
+                  0, depth, picture.sizeInBytes(), picture.constBits());
+    xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_free_gc(connection, gc);
+    xcb_free_pixmap(connection, pixmap); // the window keeps its own reference
+    xcb_flush(connection);
+}
+
 QPixmap IconFor(int icon) {
     if (icon < 0)
         return {};
@@ -160,6 +201,7 @@ void BalloonTip::ShowBalloon(int x, int y, const std::string& text, int icon, bo
     const int tailX = std::clamp(x - left, TailHalfWidth + Radius, size.width() - TailHalfWidth - Radius);
     popup->setTail(onTop, tailX);
     popup->move(left, onTop ? y : y - size.height());
+    PaintBeforeMap(popup);
     popup->show();
     popup->raise();
     if (autoClose)

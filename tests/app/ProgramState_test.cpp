@@ -8,7 +8,13 @@
 #include "state/Globals.h"
 
 #include <QBuffer>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -90,6 +96,34 @@ TEST(ProgramState, ReleaseGlobalsEmptiesEverythingOnceFromAnyState) {
     g->VersionText.set("V5.5");
     ReleaseGlobals(*g);
     EXPECT_EQ(g->VersionText.get(), "V5.5");
+}
+
+// Qt's standard dialogs and boxes, such as the save dialog of a download, speak the program's language.
+TEST(ProgramState, QtsOwnDialogsShowChineseTexts) {
+    std::unique_ptr<QTranslator> translator(InstallQtTranslations()); // package qt6-translations-l10n
+    QFileDialog save(nullptr, "另存为");
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    const auto* saveButtons = save.findChild<QDialogButtonBox*>();
+    ASSERT_NE(saveButtons, nullptr);
+    const struct {
+        const QAbstractButton* button;
+        const char* text;
+    } cases[] = {
+        {saveButtons->button(QDialogButtonBox::Save), "保存(&S)"},
+        {saveButtons->button(QDialogButtonBox::Cancel), "取消"},
+        {box.button(QMessageBox::Ok), "确定"},
+        {box.button(QMessageBox::Cancel), "取消"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.button, nullptr);
+        EXPECT_EQ(c.button->text().toStdString(), c.text);
+    }
+    const auto* lookIn = save.findChild<QLabel*>("lookInLabel");
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(lookIn->text().toStdString(), "查找范围：");
 }
 
 TEST(ProcessWindows, OwnedBoxDefaultsToTheFirstShownWindowAndItsOwnTitleAndIcon) {

@@ -6,6 +6,7 @@
 #include "platform/Curl.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
+#include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
 
@@ -202,11 +203,7 @@ TEST(HttpRequest, UntrustedCertificateIsRefused) {
     TempDir dir;
     const std::string cert = dir.file("cert.pem");
     const std::string key = dir.file("key.pem");
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                             "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                             key + "' -out '" + cert + "' >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0)
-        GTEST_SKIP() << "openssl cannot make a test certificate";
+    ASSERT_TRUE(MakeTestCertificate(cert, key)) << kNoCertificate;
     httplib::SSLServer server(cert.c_str(), key.c_str());
     std::atomic<int> handled{0};
     server.Get("/", [&](const httplib::Request&, httplib::Response& res) {

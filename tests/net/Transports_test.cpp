@@ -9,6 +9,7 @@
 #include "support/Gate.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
+#include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
 
@@ -122,11 +123,7 @@ namespace {
 class TrustedTlsServer {
   public:
     TrustedTlsServer() {
-        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                 dir_.file("key.pem") + "' -out '" + dir_.file("cert.pem") +
-                                 "' >/dev/null 2>&1";
-        if (std::system(make.c_str()) != 0)
+        if (!MakeTestCertificate(dir_.file("cert.pem"), dir_.file("key.pem")))
             return;
         server_ =
             std::make_unique<httplib::SSLServer>(dir_.file("cert.pem").c_str(), dir_.file("key.pem").c_str());
@@ -164,8 +161,7 @@ class TrustedTlsServer {
 // Redirects that keep the transfer secure, and plain ones up to https, are still followed.
 TEST(Transports, SecureTransferIsNeverLedDownToPlainHttp) {
     TrustedTlsServer tls;
-    if (!tls.usable())
-        GTEST_SKIP() << "openssl cannot make a test certificate";
+    ASSERT_TRUE(tls.usable()) << kNoCertificate;
     LocalServer plain;
     std::atomic<int> plainHits{0};
     plain.server().Get("/file", [&](const auto&, auto& res) {
