@@ -2,6 +2,8 @@
 
 #include "ui_FileDownloadDialog.h"
 
+#include "platform/ui/Shell.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -65,18 +67,25 @@ DownloadFailure FailureOfFileError(int error) {
     }
 }
 
+// The save question opens here. A folder that does not exist would make the file dialog fall back to the
+// current folder, which is the program's own.
+QString SaveFolder() {
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty() && QDir().mkpath(downloads))
+        return downloads;
+    return QDir::homePath();
+}
+
 } // namespace
 
+DownloadFailure LinkFailure(const std::string& link) {
+    if (Q(link).size() + 1 > kDownloadLinkCapacity)
+        return DownloadFailure::AddressTooLong;
+    return NormaliseWebAddress(link).empty() ? DownloadFailure::BadAddress : DownloadFailure::None;
+}
+
 bool IsDownloadableLink(const std::string& link) {
-    const QString wide = Q(link);
-    if (wide.isEmpty() || wide.size() + 1 > kDownloadLinkCapacity)
-        return false;
-    for (const QChar c : wide)
-        if (c.isSpace() || c.category() == QChar::Other_Control)
-            return false;
-    const QUrl url(wide, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+    return LinkFailure(link) == DownloadFailure::None;
 }
 
 std::string FileNameFromLink(const std::string& link) {
@@ -109,6 +118,10 @@ std::string DownloadFailureText(DownloadFailure failure, int status) {
         return "下载失败：无法写入所选文件夹，请换一个保存位置。";
     case DownloadFailure::Interrupted:
         return "下载失败：连接中断，文件没有下载完整。";
+    case DownloadFailure::BadAddress:
+        return "无法下载：地址无效，只能下载带服务器名的 http 或 https 地址。";
+    case DownloadFailure::AddressTooLong:
+        return "无法下载：地址太长（超过 " + std::to_string(kDownloadLinkCapacity - 1) + " 个字符）。";
     }
     return {};
 }
@@ -140,6 +153,8 @@ FileDownloadDialog::FileDownloadDialog(const std::string& link, QWidget* parent)
     pollTimer_ = new QTimer(this);
     pollTimer_->setInterval(kPollMs);
     connect(pollTimer_, &QTimer::timeout, this, &FileDownloadDialog::poll);
+    if (const DownloadFailure refused = LinkFailure(link); refused != DownloadFailure::None)
+        fail(refused, 0); // nothing to ask: the reason stands in the dialog
 }
 
 FileDownloadDialog::~FileDownloadDialog() {
@@ -153,8 +168,7 @@ std::string FileDownloadDialog::statusText() const {
 void FileDownloadDialog::askAndStart() {
     if (state_ != State::Asking)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    const std::string suggested = QDir(folder).filePath(Q(FileNameFromLink(link_))).toStdString();
+    const std::string suggested = QDir(SaveFolder()).filePath(Q(FileNameFromLink(link_))).toStdString();
     SaveLocationResponder responder;
     {
         std::lock_guard lock(responderMutex);
@@ -184,7 +198,7 @@ void FileDownloadDialog::start(const std::string& savePath) {
     samples_.clear();
 
     TaskParam param;
-    param.Url = link_;
+    param.Url = NormaliseWebAddress(link_);
     param.LocalFile = savePath;
     param.EventRoutine = [watch = watch_](int type, int, std::int64_t value, int fourth, int fifth) {
         if (type == DownloadEventTotalLength) {
@@ -302,8 +316,6 @@ void FileDownloadDialog::fail(DownloadFailure failure, int status) {
 }
 
 FileDownloadDialog* StartSystemDownload(const std::string& link) {
-    if (!IsDownloadableLink(link))
-        return nullptr;
     auto* dialog = new FileDownloadDialog(link);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();

@@ -22,8 +22,21 @@ class QTimer;
 // Capacity, in UTF-16 units, that a link must fit together with a terminating zero.
 inline constexpr int kDownloadLinkCapacity = 1024;
 
-// Whether a link may be handed to the dialog: http or https with a host, nothing that a strict address
-// refuses (spaces and control characters included), and short enough for kDownloadLinkCapacity.
+enum class DownloadFailure {
+    None,
+    NoConnection,
+    ServerError,
+    DiskFull,
+    FolderNotWritable,
+    Interrupted,
+    BadAddress,    // not http or https, or no host
+    AddressTooLong // past kDownloadLinkCapacity
+};
+
+// Why a link cannot be fetched at all, or None: any http or https address with a host that fits
+// kDownloadLinkCapacity can. The dialog fetches it as the browser hand-off would open it
+// (NormaliseWebAddress): spaces, quotes and the like percent-encoded.
+DownloadFailure LinkFailure(const std::string& link);
 bool IsDownloadableLink(const std::string& link);
 // The name the address suggests for the saved file: its last path segment, decoded, without characters
 // that would make it a path; "download" when there is none.
@@ -34,7 +47,6 @@ std::string FileNameFromLink(const std::string& link);
 using SaveLocationResponder = std::function<std::string(const std::string& suggestedPath)>;
 void SetSaveLocationResponder(SaveLocationResponder responder);
 
-enum class DownloadFailure { None, NoConnection, ServerError, DiskFull, FolderNotWritable, Interrupted };
 // The sentence shown for a failure; `status` is the server's HTTP status for ServerError.
 std::string DownloadFailureText(DownloadFailure failure, int status);
 
@@ -46,8 +58,8 @@ class FileDownloadDialog : public QDialog {
     explicit FileDownloadDialog(const std::string& link, QWidget* parent = nullptr);
     ~FileDownloadDialog() override;
 
-    // Asks where to save, starting in the user's download folder with the name from the address, then
-    // starts. Declining closes the dialog.
+    // Asks where to save, starting in the user's download folder (made when missing, else the home folder)
+    // with the name from the address, then starts. Declining closes the dialog.
     void askAndStart();
     void start(const std::string& savePath);
     // Stops the download at once and removes the partial file; the chosen name is left as it was.
@@ -84,6 +96,6 @@ class FileDownloadDialog : public QDialog {
     std::deque<std::pair<std::chrono::steady_clock::time_point, std::int64_t>> samples_;
 };
 
-// Hands a link to a new download dialog, which shows itself and asks where to save. Returns the dialog
-// (deleted when closed), or nullptr when the link is refused; a refused link shows nothing.
+// Hands a link to a new download dialog, which shows itself and asks where to save. A link that cannot be
+// fetched shows the dialog with the reason and asks nothing. Returns the dialog (deleted when closed).
 FileDownloadDialog* StartSystemDownload(const std::string& link);

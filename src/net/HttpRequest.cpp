@@ -98,6 +98,7 @@ Bytes HttpRequest(std::string_view url, HttpRequestArgs& args) {
     request.followRedirects = !args.noRedirect;
     request.proxy = args.proxy;
     request.stall = args.stall;
+    request.timeLimit = args.timeLimit;
 
     AddDefaultHeaders(args.extraHeaders, url, args.cookies);
     request.headerLines = WireLines(args.extraHeaders);

@@ -28,6 +28,9 @@ struct HttpRequestArgs {
     // Not one of the routine's arguments: the silence, from the peer's last byte, that cuts the exchange
     // once connected (30 s). Tests lower it.
     std::chrono::milliseconds stall{30000};
+    // Not one of the routine's arguments either: a bound on the whole request, redirects included, that cuts
+    // a peer trickling bytes just fast enough to stay clear of the stall rule. Left out: none.
+    std::optional<std::chrono::milliseconds> timeLimit;
 };
 
 inline constexpr std::string_view kDefaultUserAgent =

@@ -139,7 +139,17 @@ HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
     std::string verb = request.verb;
     bool sendBody = request.sendBody;
     bool withCredentials = true;
+    const auto started = std::chrono::steady_clock::now();
     for (int hop = 0;; ++hop) {
+        long timeLeftMs = 0; // 0: no bound
+        if (request.timeLimit) {
+            timeLeftMs =
+                static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      *request.timeLimit - (std::chrono::steady_clock::now() - started))
+                                      .count());
+            if (timeLeftMs <= 0)
+                return response;
+        }
         CurlEasy easy = NewCurlEasy();
         if (!easy)
             return response;
@@ -158,6 +168,7 @@ HttpTransportResponse HttpTransport(const HttpTransportRequest& request) {
         curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L); // followed below, hop by hop
         curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeLeftMs);
         // An empty proxy also keeps proxy settings of the environment out: the request goes direct.
         curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
         curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);

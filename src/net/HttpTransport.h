@@ -27,6 +27,8 @@ struct HttpTransportRequest {
     std::optional<std::string> proxy; // host:port of an HTTP proxy
     // Once connected, an exchange whose peer sends nothing for this long (from its last byte) is cut.
     std::chrono::milliseconds stall{kHttpStallSeconds * 1000};
+    // The whole exchange, every hop of it, is cut after this long; what arrived by then is the answer.
+    std::optional<std::chrono::milliseconds> timeLimit;
 };
 
 struct HttpTransportResponse {

@@ -51,9 +51,11 @@ std::vector<std::string> FileHostLinksInPage(const std::string& page) {
     return links;
 }
 
-std::vector<std::string> ResolveFileHostLinks(std::string_view detailUrl, std::string_view fileHostName) {
+std::vector<std::string> ResolveFileHostLinks(std::string_view detailUrl, std::string_view fileHostName,
+                                              std::chrono::milliseconds timeLimit) {
     const std::string fileId = FileHostFileId(detailUrl);
     HttpRequestArgs args;
+    args.timeLimit = timeLimit;
     args.extraHeaders = FileHostRefererLine(fileHostName, fileId);
     const Bytes body = HttpRequest(FileHostDownloadPage(fileHostName, fileId), args);
     return FileHostLinksInPage(ToText(body));

@@ -1,6 +1,7 @@
 #pragma once
 // Turning a catalogue entry's file-host address into the file's direct download link: the file id, the
 // host's download page for it (read with a Referer naming the file page) and the first link on that page.
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +22,16 @@ std::string FileHostRefererLine(std::string_view fileHostName, std::string_view 
 // match of kFileHostLinkPattern (letters in any case, never across a line feed), or none.
 std::vector<std::string> FileHostLinksInPage(const std::string& page);
 
+// The longest a resolution may take, far above a normal page's fetch: a host that trickles bytes is cut.
+inline constexpr std::chrono::milliseconds kFileHostRequestLimit{60000};
+
 // One resolution: the download page of the address's file id is read with a GET that carries the Referer
 // line and nothing of the caller's, the body is taken as GBK text, and its links are returned (at most
-// one). A failed request or a page without a match gives none.
-std::vector<std::string> ResolveFileHostLinks(std::string_view detailUrl, std::string_view fileHostName);
+// one). The status is not looked at: a 404 page that holds a matching anchor gives its link like any
+// other. A request that fails gives no body and so no link; one cut at `timeLimit` is searched as far as
+// it came. A page without a match gives none.
+std::vector<std::string> ResolveFileHostLinks(std::string_view detailUrl, std::string_view fileHostName,
+                                              std::chrono::milliseconds timeLimit = kFileHostRequestLimit);
 
 // The host part of a file-host setting: "http://127.0.0.1:18650/" gives "127.0.0.1:18650".
 std::string FileHostNameOf(std::string_view fileHostAddress);

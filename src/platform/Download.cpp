@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -215,9 +216,34 @@ void RunTask(std::shared_ptr<DownloadTask> task) {
 
 } // namespace
 
-Download::Download() = default;
+namespace {
+
+// Never freed: a Download may still be destroyed after static destructors have run.
+std::mutex liveMutex;
+std::set<Download*>& LiveDownloads() {
+    static auto* const live = new std::set<Download*>;
+    return *live;
+}
+
+} // namespace
+
+void DestroyAllDownloadTasks() {
+    // Held throughout, so no Download is freed under the loop; ~Download leaves the set before stopping.
+    std::lock_guard lock(liveMutex);
+    for (Download* download : LiveDownloads())
+        download->DestroyTask();
+}
+
+Download::Download() {
+    std::lock_guard lock(liveMutex);
+    LiveDownloads().insert(this);
+}
 
 Download::~Download() {
+    {
+        std::lock_guard lock(liveMutex);
+        LiveDownloads().erase(this);
+    }
     DestroyTask();
 }
 

@@ -9,6 +9,10 @@
 
 struct DownloadTask;
 
+// DestroyTask of every Download that exists: the program's end skips destructors, and a task left running
+// would leave its part file behind.
+void DestroyAllDownloadTasks();
+
 // A task GETs TaskParam::Url into a new file of its own beside LocalFile (LocalFile + ".part." and a unique
 // tail, created exclusively, never through a link) and, once the whole body is in, renames that over
 // LocalFile. A task that does not complete removes its part file and leaves LocalFile as it was.

@@ -12,3 +12,9 @@ std::string GbkPercentEncoded(std::string_view text);
 
 // The address with its path, query and fragment made so; scheme, user and host stay as they are.
 std::string WireAddress(std::string_view url);
+
+// As GbkPercentEncoded, and also the characters a strict address refuses ("\"<>\\^`{|}") and a "%" that
+// does not start an escape, as a browser does with an address typed or clicked.
+std::string BrowserPercentEncoded(std::string_view text);
+// The address with its path, query and fragment made so; scheme, user and host stay as they are.
+std::string BrowserAddress(std::string_view url);

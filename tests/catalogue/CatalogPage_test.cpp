@@ -374,6 +374,40 @@ TEST(CatalogPage, AddressesFromThePackOpenOnlyWebPages) {
     EXPECT_EQ(opened.get(), (std::vector<std::string>{"http://127.0.0.1/ok", "http://127.0.0.1/ok"}));
 }
 
+// Every http or https address with a host opens, as a browser would send it.
+TEST(CatalogPage, AddressesABrowserWouldOpenOpenPercentEncoded) {
+    PageFixture f;
+    OpenedUrls opened;
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://127.0.0.1/a b.html", "http://127.0.0.1/a%20b.html"},
+        {"http://127.0.0.1/s?q=a|b&r={c}^`", "http://127.0.0.1/s?q=a%7Cb&r=%7Bc%7D%5E%60"},
+        {"https://127.0.0.1/\"x\"<y>\\z", "https://127.0.0.1/%22x%22%3Cy%3E%5Cz"},
+        {"http://127.0.0.1/100%?p=%zz&q=%41", "http://127.0.0.1/100%25?p=%25zz&q=%41"},
+        {"http://127.0.0.1/工具 下载.html", "http://127.0.0.1/%B9%A4%BE%DF%20%CF%C2%D4%D8.html"},
+        {"www.example.com:8080/p", "http://www.example.com:8080/p"},
+        {"localhost:8080", "http://localhost:8080"},
+        // Still refused: another scheme, no host, a colon that starts no port.
+        {"ftp://127.0.0.1/a b", ""},
+        {"http:///a b", ""},
+        {"mailto:a b@c.d", ""},
+    };
+    std::vector<std::string> lines, expected;
+    for (const auto& [address, opens] : cases) {
+        lines.push_back(CatalogLine("网" + std::to_string(lines.size()), "资3", "图1", address));
+        if (!opens.empty())
+            expected.push_back(opens);
+    }
+    f.writeIndex("编程教学/辅助源码", lines);
+    auto page = f.catalog(CatalogPageId::Programming);
+    Fill(*page, 1);
+    ASSERT_EQ(List(page.get())->rowCount(), static_cast<int>(std::size(cases)));
+    for (int row = 1; row <= List(page.get())->rowCount(); ++row) {
+        page->OnRowClick(row, 4);
+        WaitForWorkers(); // one row at a time, so the addresses come in row order
+    }
+    EXPECT_EQ(opened.get(), expected);
+}
+
 TEST(CatalogPage, TheCountSitsOverTheEightSpacesOfTheCountLine) {
     PageFixture f;
     auto games = f.catalog(CatalogPageId::GameTools);

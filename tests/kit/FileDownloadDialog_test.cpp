@@ -4,12 +4,16 @@
 #include "support/FileSizeCap.h"
 #include "support/Gate.h"
 #include "support/LocalServer.h"
+#include "support/ProgramEnds.h"
 #include "support/TempDir.h"
 
 #include "kit/ButtonEx.h"
 #include "kit/ProgressbarEx.h"
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QTimer>
 
 #include <QStandardPaths>
 #include <QTest>
@@ -20,6 +24,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <sys/resource.h>
@@ -84,9 +89,13 @@ TEST(IsDownloadableLink, OnlyWebLinksThatFitTheBuffer) {
         {"/etc/passwd", false},
         {"http://", false},
         {"", false},
-        {"http://example.com/a b.zip", false},
-        {"http://example.com/a.zip\r\nX-Header: 1", false},
-        {"http://example.com/a\n.zip", false},
+        {"http:///a.zip", false},
+        // What a browser would fetch, percent-encoded, is fetched here too.
+        {"http://example.com/a b.zip", true},
+        {"http://example.com/a.zip\r\nX-Header: 1", true},
+        {"http://example.com/a\n.zip", true},
+        {"http://example.com/\"a\" <b> {c}|d^`\\%.zip", true},
+        {"example.com:8080/a.zip", true},
         // With its terminating zero the wide form must fit 1024 units: 1023 characters do, 1024 do not.
         {base + std::string(1023 - base.size(), 'a'), true},
         {base + std::string(1024 - base.size(), 'a'), false},
@@ -114,16 +123,31 @@ TEST(FileNameFromLink, LastSegmentDecodedNeverAPath) {
         EXPECT_EQ(FileNameFromLink(link), name) << link;
 }
 
-TEST(StartSystemDownload, RefusedLinkShowsNothing) {
+TEST(StartSystemDownload, UnfetchableLinkShowsWhyAndAsksNothing) {
     int asked = 0;
     SetSaveLocationResponder([&](const std::string&) {
         ++asked;
         return std::string();
     });
-    for (const std::string& link :
-         {std::string("file:///etc/passwd"), std::string("ftp://h/x"), "http://h/" + std::string(2000, 'x')})
-        EXPECT_EQ(StartSystemDownload(link), nullptr);
-    QTest::qWait(20);
+    const std::pair<std::string, DownloadFailure> cases[] = {
+        {"http://", DownloadFailure::BadAddress},
+        {"file:///etc/passwd", DownloadFailure::BadAddress},
+        {"ftp://h/x", DownloadFailure::BadAddress},
+        {"http://h/" + std::string(2000, 'x'), DownloadFailure::AddressTooLong},
+    };
+    for (const auto& [link, failure] : cases) {
+        SCOPED_TRACE(link.substr(0, 40));
+        QPointer<FileDownloadDialog> dialog = StartSystemDownload(link);
+        ASSERT_TRUE(dialog);
+        QTest::qWait(50);
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->findChild<QLabel*>("状态标签")->text().toStdString(),
+                  DownloadFailureText(failure, 0));
+        EXPECT_EQ(dialog->findChild<ButtonEx*>("取消按钮")->caption(), "关闭");
+        QTest::mouseClick(dialog->findChild<ButtonEx*>("取消按钮"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    }
     EXPECT_EQ(asked, 0);
     SetSaveLocationResponder({});
 }
@@ -144,6 +168,11 @@ class FileDownloadDialogTest : public ::testing::Test {
                                          gate.wait();
                                          return sink.write(Body().data() + offset, kBodySize - offset);
                                      });
+        });
+        s.Get(R"(/odd/.*)", [this](const httplib::Request& req, auto& res) {
+            std::lock_guard lock(targetsMutex);
+            targets.push_back(req.target);
+            res.set_content("odd file", "application/zip");
         });
         s.Get("/files/missing.zip", [](const auto&, auto& res) {
             res.status = 404;
@@ -184,6 +213,8 @@ class FileDownloadDialogTest : public ::testing::Test {
     Gate gate;
     LocalServer local;
     std::vector<std::string> suggestions;
+    std::mutex targetsMutex;
+    std::vector<std::string> targets; // request targets of /odd/, as they came on the wire
 };
 
 TEST_F(FileDownloadDialogTest, FileArrivesWholeUnderTheChosenName) {
@@ -231,6 +262,117 @@ TEST_F(FileDownloadDialogTest, CancelRemovesThePartialFileAndKeepsAnEarlierOne) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
     EXPECT_FALSE(PartFileExists(target));
     EXPECT_EQ(FileContent(target), "earlier");
+}
+
+// A link that a browser would fetch is fetched the way the browser sends it; the dialog shows it as given.
+TEST_F(FileDownloadDialogTest, CharactersAnAddressMayNotHoldGoPercentEncoded) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/odd/a b.zip", "/odd/a%20b.zip"},
+        {"/odd/\"q\".zip", "/odd/%22q%22.zip"},
+        {"/odd/<a>{b}|c^`\\.zip", "/odd/%3Ca%3E%7Bb%7D%7Cc%5E%60%5C.zip"},
+        {"/odd/100%.zip?p=%zz&q=%41", "/odd/100%25.zip?p=%25zz&q=%41"},
+        {"/odd/工具 1.zip", "/odd/%B9%A4%BE%DF%201.zip"},
+    };
+    for (const auto& [path, wire] : cases) {
+        SCOPED_TRACE(path);
+        const std::string link = local.url(path);
+        const std::string target = dir.file("odd.zip");
+        std::filesystem::remove(target);
+        QPointer<FileDownloadDialog> dialog = startTo(link, target);
+        ASSERT_TRUE(WaitForEnd(dialog));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->state(), FileDownloadDialog::State::Done) << dialog->statusText();
+        EXPECT_EQ(dialog->findChild<QLabel*>("地址标签")->toolTip().toStdString(), link);
+        EXPECT_EQ(FileContent(target), "odd file");
+        {
+            std::lock_guard lock(targetsMutex);
+            EXPECT_EQ(targets, std::vector<std::string>{wire});
+            targets.clear();
+        }
+        dialog->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    }
+}
+
+// The save question opens in the user's download folder, made when missing, or else in the home folder;
+// never in the current folder.
+TEST_F(FileDownloadDialogTest, SaveQuestionOpensInTheDownloadFolder) {
+    TempDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.path()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.file("config")));
+    const std::string downloads =
+        QDir(QString::fromStdString(home.path())).filePath("Downloads").toStdString();
+    const std::string homeFolder = QDir(QString::fromStdString(home.path())).absolutePath().toStdString();
+
+    const struct {
+        const char* name;
+        bool downloadsIsAFile;
+        std::string folder;
+    } cases[] = {
+        {"no download folder", false, downloads},
+        {"a file where the folder would be", true, homeFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(downloads);
+        if (c.downloadsIsAFile)
+            std::ofstream(downloads) << "not a folder";
+        // The real save dialog: its folder is read and its suggestion accepted from inside its own loop; what
+        // stays open after that (a refused suggestion) is dismissed, so it cannot hang the test.
+        std::string shownFolder;
+        bool accepted = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (accepted) {
+                if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    modal->reject();
+                return;
+            }
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* fileDialog = qobject_cast<QFileDialog*>(w); fileDialog && fileDialog->isVisible()) {
+                    shownFolder = fileDialog->directory().absolutePath().toStdString();
+                    accepted = true;
+                    // As the save button does; queued, so a box it raises does not hold this timer.
+                    QMetaObject::invokeMethod(fileDialog, "accept", Qt::QueuedConnection);
+                    return;
+                }
+        });
+        answer.start(20);
+        QPointer<FileDownloadDialog> dialog = StartSystemDownload(local.url("/files/tool.zip"));
+        ASSERT_TRUE(WaitForEnd(dialog));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(shownFolder, c.folder);
+        EXPECT_EQ(dialog->state(), FileDownloadDialog::State::Done) << dialog->statusText();
+        const std::string saved = c.folder + "/tool.zip";
+        EXPECT_EQ(dialog->savePath(), saved);
+        EXPECT_TRUE(FileContent(saved) == Body());
+        std::filesystem::remove(saved);
+        dialog->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    }
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+TEST_F(FileDownloadDialogTest, ProgramEndStopsTheDownloadAndRemovesThePartialFile) {
+    const std::string target = dir.file("tool.zip");
+    QPointer<FileDownloadDialog> dialog = startTo(local.url("/files/slow.zip"), target);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return dialog && dialog->findChild<QLabel*>("大小标签")->text().startsWith("64.0 KB / 3.0 MB");
+    }));
+    ASSERT_TRUE(PartFileExists(target));
+    EXPECT_EQ(ExitCodeOf([] { ExitProgram(0); }), 0);
+    EXPECT_FALSE(PartFileExists(target));
+    EXPECT_FALSE(Exists(target));
+    gate.open();
+    QTest::qWait(300); // a task left running would write on now
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    delete dialog;
 }
 
 TEST_F(FileDownloadDialogTest, DecliningTheSaveQuestionDownloadsNothing) {

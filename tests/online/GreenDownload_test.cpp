@@ -16,7 +16,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -52,6 +54,21 @@ class GreenDownloadTest : public ::testing::Test {
             const std::string id = req.matches[1];
             if (id == "slow")
                 gate.wait();
+            if (id == "odd") { // an anchor whose address holds quotes, spaces and a bar
+                res.set_content("<a href=\"" + local.url("/files/my \"odd\" |1|.zip") +
+                                    "\" onclick=\"go()\">",
+                                "text/html");
+                return;
+            }
+            if (id == "trickle") { // one byte at a time, never quiet long enough to count as silent
+                res.set_chunked_content_provider("text/html", [this](size_t, httplib::DataSink& sink) {
+                    if (gate.isOpen())
+                        return false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    return sink.write(".", 1);
+                });
+                return;
+            }
             std::string link = local.url("/files/" + id + ".zip").substr(7);
             if (id == "long")
                 link += "?" + std::string(3000, 'x');
@@ -59,7 +76,11 @@ class GreenDownloadTest : public ::testing::Test {
                                 local.url("/mirror/" + id + ".zip").substr(7) + "\" onclick=\"go()\">2</a>",
                             "text/html");
         });
-        s.Get(R"(/files/(.*)\.zip)", [](const httplib::Request& req, httplib::Response& res) {
+        s.Get(R"(/files/(.*)\.zip)", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(targetsMutex);
+                fileTargets.push_back(req.target);
+            }
             res.set_content("content of " + req.matches[1].str() + std::string(200000, '.'),
                             "application/zip");
         });
@@ -87,6 +108,8 @@ class GreenDownloadTest : public ::testing::Test {
     LocalServer local;
     std::string host;
     std::vector<std::string> suggestions;
+    std::mutex targetsMutex;
+    std::vector<std::string> fileTargets; // request targets of /files/, as they came on the wire
     std::unique_ptr<Globals> globals = InitGlobals();
 };
 
@@ -176,6 +199,41 @@ TEST_F(GreenDownloadTest, LeavingTheEntryDuringTheRequestDropsItsResult) {
     EXPECT_TRUE(suggestions.empty());
 }
 
+// The link box's content goes to the download as it stands; the file is fetched under the encoded address.
+TEST_F(GreenDownloadTest, ALinkWithQuotesAndSpacesIsDownloaded) {
+    DetailPage p;
+    ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::Programming, host));
+    globals->ProgrammingPageDetailUrl.set("http://x/file-odd.html");
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    ASSERT_TRUE(waitForButton(p));
+    const std::string link = local.url("/files/my \"odd\" |1|.zip");
+    EXPECT_EQ(p.linkBox->text().toStdString(), link);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return suggestions.size() == 1; }));
+    const std::string target = dir.file(std::filesystem::path(suggestions[0]).filename().string());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(target); }, 20000));
+    EXPECT_EQ(FileContent(target), "content of my \"odd\" |1|" + std::string(200000, '.'));
+    std::lock_guard lock(targetsMutex);
+    EXPECT_EQ(fileTargets, std::vector<std::string>{"/files/my%20%22odd%22%20%7C1%7C.zip"});
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<FileDownloadDialog*>(w))
+            EXPECT_EQ(dialog->link(), link);
+}
+
+// A host that keeps sending a byte now and then is cut at the request's bound, and the button comes back.
+TEST_F(GreenDownloadTest, ATricklingHostIsCutAndTheButtonComesBack) {
+    DetailPage p;
+    ASSERT_TRUE(
+        BindGreenDownload(&p.page, *globals, FileHostPage::GeneralTools, host, std::chrono::seconds(1)));
+    p.linkBox->setText("earlier link");
+    globals->GeneralToolsPageDetailUrl.set("http://x/file-trickle.html");
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    EXPECT_FALSE(p.button->isEnabled());
+    ASSERT_TRUE(waitForButton(p));
+    QTest::qWait(50);
+    EXPECT_EQ(p.linkBox->text(), "earlier link");
+    EXPECT_TRUE(suggestions.empty());
+}
+
 TEST_F(GreenDownloadTest, FailedRequestOrOverlongLinkHandsNothingOver) {
     DetailPage p;
     ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::GeneralTools,
@@ -186,13 +244,21 @@ TEST_F(GreenDownloadTest, FailedRequestOrOverlongLinkHandsNothingOver) {
     ASSERT_TRUE(waitForButton(p));
     EXPECT_EQ(p.linkBox->text(), "earlier link");
 
-    // A link too long for the download buffer: the box holds it, but no dialog opens.
+    // A link too long for the download buffer: the box holds it, and the dialog says so without asking.
     DetailPage q;
     ASSERT_TRUE(BindGreenDownload(&q.page, *globals, FileHostPage::GameTools, host));
     globals->GameToolsPageDetailUrl.set("http://x/file-long.html");
     QTest::mouseClick(q.button, Qt::LeftButton);
     ASSERT_TRUE(waitForButton(q));
     EXPECT_GT(q.linkBox->text().size(), 3000);
+    FileDownloadDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<FileDownloadDialog*>(w); d && d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }));
+    EXPECT_EQ(dialog->statusText(), DownloadFailureText(DownloadFailure::AddressTooLong, 0));
     QTest::qWait(50);
     EXPECT_TRUE(suggestions.empty());
 }

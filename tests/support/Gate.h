@@ -10,6 +10,10 @@ class Gate {
         std::unique_lock lock(mutex_);
         cv_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
     }
+    bool isOpen() {
+        std::lock_guard lock(mutex_);
+        return open_;
+    }
     void open() {
         std::lock_guard lock(mutex_);
         open_ = true;

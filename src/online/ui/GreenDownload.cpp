@@ -16,15 +16,16 @@ namespace {
 
 // OnGreenDownload of one page. The click copies the address it acts on; the worker sees nothing else.
 void OnGreenDownload(ButtonEx* button, EditBox* linkBox, SharedText* detailUrl,
-                     const std::string& fileHostName) {
+                     const std::string& fileHostName, std::chrono::milliseconds requestLimit) {
     const std::string url = detailUrl->get();
     if (url.empty())
         return;
     button->setEnabled(false); // inert until this resolution ends
     QPointer<ButtonEx> guardedButton(button);
     QPointer<EditBox> guardedBox(linkBox);
-    StartThread([url, fileHostName, guardedButton, guardedBox, detailUrl] {
-        auto links = std::make_shared<std::vector<std::string>>(ResolveFileHostLinks(url, fileHostName));
+    StartThread([url, fileHostName, requestLimit, guardedButton, guardedBox, detailUrl] {
+        auto links =
+            std::make_shared<std::vector<std::string>>(ResolveFileHostLinks(url, fileHostName, requestLimit));
         OnWindowThread([links, url, guardedButton, guardedBox, detailUrl] {
             if (!guardedButton || !guardedBox)
                 return; // the page is gone
@@ -44,7 +45,7 @@ void OnGreenDownload(ButtonEx* button, EditBox* linkBox, SharedText* detailUrl,
 } // namespace
 
 bool BindGreenDownload(QWidget* catalogPage, Globals& globals, FileHostPage page,
-                       const std::string& fileHostName) {
+                       const std::string& fileHostName, std::chrono::milliseconds requestLimit) {
     if (!catalogPage)
         return false;
     auto* button = catalogPage->findChild<ButtonEx*>(QStringLiteral("绿色下载按钮"));
@@ -56,6 +57,6 @@ bool BindGreenDownload(QWidget* catalogPage, Globals& globals, FileHostPage page
         if (entry.page == page)
             detailUrl = &(globals.*entry.detailUrl);
     QObject::connect(button, &ButtonEx::Clicked, button,
-                     [=] { OnGreenDownload(button, linkBox, detailUrl, fileHostName); });
+                     [=] { OnGreenDownload(button, linkBox, detailUrl, fileHostName, requestLimit); });
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/ProgramEnd.h"
 
+#include "platform/Download.h"
 #include "platform/Threads.h"
 
 #include <atomic>
@@ -27,6 +28,7 @@ void EndOnWindowThread(int code) {
         if (routine)
             routine();
     }
+    DestroyAllDownloadTasks();
     std::function<void(int)> ender;
     {
         std::lock_guard lock(stateMutex);

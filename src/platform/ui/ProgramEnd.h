@@ -1,7 +1,7 @@
 #pragma once
 // The end of the program. Every end runs the registered exit routine exactly once, on the window thread,
-// then ends the process with the code. An end asked for on a worker is carried out by the window thread
-// and the worker never resumes.
+// stops the downloads still running (their part files removed), then ends the process with the code. An end
+// asked for on a worker is carried out by the window thread and the worker never resumes.
 #include <functional>
 
 void RegisterExitRoutine(std::function<void()> routine);

@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 #include "platform/Threads.h"
+#include "platform/WireAddress.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -10,7 +11,9 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <algorithm>
 #include <mutex>
+#include <string_view>
 
 namespace {
 std::mutex hooksMutex;
@@ -28,19 +31,37 @@ void SetProgramRunner(std::function<bool(const std::string&)> runner) {
     programRunner = std::move(runner);
 }
 
+namespace {
+
+// "host" or "host:port" of an address without a scheme; "mailto:a@b.c", "C:\\x" and the like have a colon
+// that starts no port.
+bool IsBareHost(std::string_view authority) {
+    const size_t colon = authority.rfind(':');
+    if (colon == std::string_view::npos)
+        return !authority.empty();
+    const std::string_view port = authority.substr(colon + 1);
+    return colon > 0 && !port.empty() &&
+           std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
 std::string NormaliseWebAddress(const std::string& address) {
     const std::string trimmed = Trim(address);
     if (trimmed.empty())
         return {};
     std::string candidate = trimmed;
-    if (trimmed.find("://") == std::string::npos) {
-        // A bare host name, optionally with a path; anything that looks like a local path or another
-        // scheme ("mailto:", "C:\\x", "/usr/bin") is refused.
-        if (trimmed.front() == '/' || trimmed.front() == '.' || trimmed.front() == '\\' ||
-            trimmed.find(':') < trimmed.find('/') || trimmed.find('\\') != std::string::npos)
+    const size_t pathAt = trimmed.find_first_of("/?#");
+    if (trimmed.find("://") >= pathAt) {
+        // A bare host name, optionally with a port and a path; anything that looks like a local path or
+        // another scheme ("mailto:", "C:\\x", "/usr/bin") is refused.
+        if (trimmed.front() == '.' || trimmed.front() == '\\' ||
+            !IsBareHost(std::string_view(trimmed).substr(0, pathAt)))
             return {};
         candidate = "http://" + trimmed;
     }
+    // What a browser would send for characters an address may not hold; the host must stand as it is.
+    candidate = BrowserAddress(candidate);
     QUrl url(QString::fromStdString(candidate), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())

@@ -3,9 +3,11 @@
 #include <functional>
 #include <string>
 
-// Opens a web address in the default browser, without a shell. A bare host name gets "http://";
-// other schemes and local paths are refused (addresses come from remote pages and must not start
-// or open a local program). Returns whether the address was handed to the browser.
+// Opens a web address in the default browser, without a shell. Any http or https address with a host
+// opens, as in a browser: characters an address may not hold go percent-encoded (non-ASCII as GBK, like
+// WireAddress), and a bare host name, with or without a port, gets "http://". Other schemes and local
+// paths are refused (addresses come from remote pages and must not start or open a local program).
+// Returns whether the address was handed to the browser.
 bool OpenUrl(const std::string& address);
 // The address OpenUrl would open, or empty when it refuses it.
 std::string NormaliseWebAddress(const std::string& address);
