@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <span>
 
 TEST(Text, GbkIsDecodedAtTheEdgeAndCutAtZero) {
     const std::string gbk = ToGbk("公【澄岚】告");
@@ -62,27 +64,32 @@ int PlainFind(const std::string& text, const std::string& needle, int start, boo
     return -1;
 }
 
+// FindText agrees with PlainFind for 3000 texts of fewer than `maxPieces` pieces and needles of one to three,
+// strung from `pieces`, searched from a start below `startBound` (anywhere in the text when it is 0).
+void ExpectAgreesWithPlainScan(std::span<const std::string> pieces, unsigned seed, unsigned maxPieces,
+                               unsigned startBound, std::initializer_list<bool> modes) {
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text, needle;
+        for (unsigned n = next() % maxPieces; n > 0; --n)
+            text += pieces[next() % pieces.size()];
+        for (unsigned n = 1 + next() % 3; n > 0; --n)
+            needle += pieces[next() % pieces.size()];
+        const int start = static_cast<int>(next() % (startBound ? startBound : text.size() + 2));
+        for (const bool ignoreCase : modes)
+            ASSERT_EQ(FindText(text, needle, start, ignoreCase), PlainFind(text, needle, start, ignoreCase))
+                << "text " << text << " needle " << needle << " start " << start << " ignoring case "
+                << ignoreCase;
+    }
+}
+
 } // namespace
 
 // Searches ignoring case agree with a plain scan over many small texts where the sought text, its first
 // character and near misses come up again and again.
 TEST(Text, FindTextIgnoringCaseAgreesWithAPlainScan) {
-    const auto plain = [](const std::string& text, const std::string& needle, int start) {
-        return PlainFind(text, needle, start, true);
-    };
     const std::string pieces[] = {"a", "A", "b", "B", "[", "{", "公", "告", "\x91", "ab"};
-    unsigned seed = 12345;
-    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    for (int round = 0; round < 3000; ++round) {
-        std::string text, needle;
-        for (unsigned n = next() % 40; n > 0; --n)
-            text += pieces[next() % std::size(pieces)];
-        for (unsigned n = 1 + next() % 3; n > 0; --n)
-            needle += pieces[next() % std::size(pieces)];
-        const int start = static_cast<int>(next() % 8);
-        ASSERT_EQ(FindText(text, needle, start, true), plain(text, needle, start))
-            << "text " << text << " needle " << needle << " start " << start;
-    }
+    ExpectAgreesWithPlainScan(pieces, 12345, 40, 8, {true});
 }
 
 // Long texts, where a search runs many bytes at a time: the first byte of the needle is common in them,
@@ -143,20 +150,7 @@ TEST(Text, FindTextOverLongTextsMatchesOnlyWholeCharacters) {
 TEST(Text, FindTextOverLongTextsAgreesWithAPlainScan) {
     const std::string pieces[] = {"a",    "A", "b", "c", "公", "告", "\x91",
                                   "\x8A", "{", "[", "`", "@",  "é",  "É"};
-    unsigned seed = 2718;
-    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    for (int round = 0; round < 3000; ++round) {
-        std::string text, needle;
-        for (unsigned n = next() % 200; n > 0; --n)
-            text += pieces[next() % std::size(pieces)];
-        for (unsigned n = 1 + next() % 3; n > 0; --n)
-            needle += pieces[next() % std::size(pieces)];
-        const int start = static_cast<int>(next() % (text.size() + 2));
-        for (const bool ignoreCase : {false, true})
-            ASSERT_EQ(FindText(text, needle, start, ignoreCase), PlainFind(text, needle, start, ignoreCase))
-                << "text " << text << " needle " << needle << " start " << start << " ignoring case "
-                << ignoreCase;
-    }
+    ExpectAgreesWithPlainScan(pieces, 2718, 200, 0, {false, true});
 }
 
 // Input far longer than any piece the decoder works in, with bytes GBK cannot decode spread through it.
