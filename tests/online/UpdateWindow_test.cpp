@@ -199,6 +199,12 @@ struct UpdateFixture {
     bool waitForState(const std::string& state, int ms = 15000) {
         return QTest::qWaitFor([&] { return window->stateLine()->caption() == state; }, ms);
     }
+    // Neither the download nor a pending build is left, and the running program stays visible.
+    void expectNothingInstalled() const {
+        EXPECT_FALSE(FileExists(pending()));
+        EXPECT_FALSE(FileExists(downloaded()));
+        EXPECT_EQ(FileAttributes(executable()), 0);
+    }
 };
 
 bool Executable(const std::string& path) {
@@ -414,9 +420,7 @@ TEST(SelfUpdate, ABrokenOffDownloadIsNeverInstalled) {
     f.prompt("V5.6");
     ASSERT_TRUE(f.waitForState("校验失败！"));
     EXPECT_EQ(w.notes()->content(), InstallRefusalText(InstallResult::Incomplete));
-    EXPECT_FALSE(FileExists(f.pending()));
-    EXPECT_FALSE(FileExists(f.downloaded()));
-    EXPECT_EQ(FileAttributes(f.executable()), 0);
+    f.expectNothingInstalled();
 }
 
 TEST(SelfUpdate, AfterARefusalTheWindowClosesBackToTheMainWindow) {
@@ -685,9 +689,7 @@ TEST(SelfUpdate, MainButtonAndClosingInEachState) {
     // Closing after the finish and confirming discards the finished build.
     f.answers = {0};
     EXPECT_EQ(ExitCodeOf([&] { w.UpdateWindowOnClosing(); }), 0);
-    EXPECT_FALSE(FileExists(f.pending()));
-    EXPECT_FALSE(FileExists(f.downloaded()));
-    EXPECT_EQ(FileAttributes(f.executable()), 0);
+    f.expectNothingInstalled();
     EXPECT_EQ(f.seenOpened(), std::vector<std::string>{"http://www.example.org/"});
 }
 
@@ -703,9 +705,7 @@ TEST(SelfUpdate, CancelWhileDownloadingStopsItAndLeavesNoBuild) {
     EXPECT_EQ(ExitCodeOf([&] { w.UpdateWindowOnMainButton(); }), 0);
     release.open();
     QTest::qWait(300);
-    EXPECT_FALSE(FileExists(f.pending()));
-    EXPECT_FALSE(FileExists(f.downloaded()));
-    EXPECT_EQ(FileAttributes(f.executable()), 0);
+    f.expectNothingInstalled();
     EXPECT_EQ(ReadFileBytes(f.executable()), "the running build");
     EXPECT_EQ(f.seenOpened(), std::vector<std::string>{"http://www.example.org/"});
 }
@@ -739,9 +739,7 @@ TEST(SelfUpdate, OnlyABuildSignedAsTheOfferedVersionIsInstalled) {
         }
         ASSERT_TRUE(f.waitForState("校验失败！"));
         EXPECT_EQ(w.notes()->content(), InstallRefusalText(InstallResult::WrongVersion));
-        EXPECT_FALSE(FileExists(f.pending()));
-        EXPECT_FALSE(FileExists(f.downloaded()));
-        EXPECT_EQ(FileAttributes(f.executable()), 0);
+        f.expectNothingInstalled();
     }
 }
 
@@ -762,7 +760,5 @@ TEST(SelfUpdate, AFifoUnderTheDownloadsNameIsRefusedNotWaitedOn) {
     f.prompt("V5.6");
     ASSERT_TRUE(f.waitForState("校验失败！"));
     EXPECT_EQ(w.notes()->content(), InstallRefusalText(InstallResult::Unreadable));
-    EXPECT_FALSE(FileExists(f.pending()));
-    EXPECT_FALSE(FileExists(f.downloaded()));
-    EXPECT_EQ(FileAttributes(f.executable()), 0);
+    f.expectNothingInstalled();
 }
