@@ -1,5 +1,6 @@
 #include "net/RegexObject.h"
 
+#include "platform/LargePages.h"
 #include "platform/Text.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -309,7 +310,12 @@ bool RegexCreate(RegexObject& object, std::string_view pattern, std::string_view
     instance->accepted = code != nullptr;
     object.regExp_ = instance;
 
-    auto text = std::make_shared<const std::string>(subject);
+    // The object keeps its own copy of a page that may be many megabytes.
+    std::string copy;
+    copy.reserve(subject.size());
+    AskForLargePages(copy.data(), copy.capacity());
+    copy.append(subject);
+    auto text = std::make_shared<const std::string>(std::move(copy));
     if (code)
         object.matches_ = Execute(code.get(), text, isGlobal);
     object.subject_ = std::move(text);

@@ -1,9 +1,8 @@
 #include "platform/HttpReadFile.h"
 
 #include "platform/Curl.h"
+#include "platform/LargePages.h"
 #include "platform/WireAddress.h"
-
-#include <sys/mman.h>
 
 #include <cstdint>
 
@@ -11,16 +10,6 @@ namespace {
 
 // libcurl's receive buffer: large pieces mean few callbacks on a fast transfer; the memory is per read.
 constexpr long kReceiveBufferBytes = 256 * 1024;
-
-// A large body filled page by page costs a page fault every 4 KiB, which on a virtual machine can take
-// longer than the transfer itself; large pages, where the system gives them, take 2 MiB a fault.
-void AskForLargePages(char* buffer, size_t size) {
-    constexpr uintptr_t kLargePage = 2 * 1024 * 1024;
-    const auto begin = (reinterpret_cast<uintptr_t>(buffer) + kLargePage - 1) & ~(kLargePage - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(buffer) + size) & ~(kLargePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 struct Transfer {
     CURL* easy = nullptr;
