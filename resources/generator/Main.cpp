@@ -47,6 +47,11 @@ bool WriteQrc(const QDir& out, const QStringList& files) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The offscreen platform's note about a missing runtime folder is noise in a build log.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && !message.startsWith("QStandardPaths:"))
+            std::fprintf(stderr, "artwork generator: %s\n", message.toLocal8Bit().constData());
+    });
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
