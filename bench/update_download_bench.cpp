@@ -7,6 +7,7 @@
 #include "BenchSupport.h"
 #include "online/UpdateSignature.h"
 #include "platform/Download.h"
+#include "platform/Files.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -24,6 +25,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -197,6 +199,32 @@ void BM_VerifySignature(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(StatusKb("VmHWM:") - before) / MB;
 }
 
+// The check as the update makes it: the bytes it reads also go to the private copy that is installed.
+void BM_VerifyIntoPrivateCopy(benchmark::State& state) {
+    const SignedFile& f = Signed(state.range(0) * MB);
+    for (auto _ : state) {
+        const int source = OpenRegularFile(f.path);
+        std::string copyName;
+        const int copy = CreatePrivateFileBeside(f.path, copyName);
+        bool copied = source >= 0 && copy >= 0;
+        const SignatureVerdict verdict =
+            copied ? VerifyFileSignature(source, f.signature, f.key,
+                                         [&](const unsigned char* data, size_t size) {
+                                             return copied = WriteAll(
+                                                        copy, reinterpret_cast<const char*>(data), size);
+                                         })
+                   : SignatureVerdict::Unreadable;
+        for (const int fd : {source, copy})
+            if (fd >= 0)
+                ::close(fd);
+        if (!copyName.empty())
+            std::remove(copyName.c_str());
+        if (!copied || verdict != SignatureVerdict::Valid)
+            state.SkipWithError("not valid or not copied");
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0) * MB);
+}
+
 void BM_MinisignVerify(benchmark::State& state) {
     const SignedFile& f = Signed(state.range(0) * MB);
     std::int64_t peak = 0;
@@ -227,6 +255,13 @@ BENCHMARK(BM_CurlO)
     ->UseRealTime()
     ->Iterations(3);
 BENCHMARK(BM_VerifySignature)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_VerifyIntoPrivateCopy)
     ->Arg(64)
     ->Arg(256)
     ->Arg(1024)
