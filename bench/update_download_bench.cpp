@@ -238,6 +238,11 @@ void BM_MinisignVerify(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(peak) / MB;
 }
 
+// 64 MB, 256 MB and 1 GB, three runs each: a run takes seconds at the largest size.
+void AtThreeSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
 // The second argument is the receive block: the update's 10 KiB, and 100 KiB as curl's tool uses.
 BENCHMARK(BM_DownloadManager)
     ->Args({64, 10240})
@@ -247,33 +252,9 @@ BENCHMARK(BM_DownloadManager)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_CurlO)
-    ->Arg(64)
-    ->Arg(256)
-    ->Arg(1024)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_VerifySignature)
-    ->Arg(64)
-    ->Arg(256)
-    ->Arg(1024)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_VerifyIntoPrivateCopy)
-    ->Arg(64)
-    ->Arg(256)
-    ->Arg(1024)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_MinisignVerify)
-    ->Arg(64)
-    ->Arg(256)
-    ->Arg(1024)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_CurlO)->Apply(AtThreeSizes);
+BENCHMARK(BM_VerifySignature)->Apply(AtThreeSizes);
+BENCHMARK(BM_VerifyIntoPrivateCopy)->Apply(AtThreeSizes);
+BENCHMARK(BM_MinisignVerify)->Apply(AtThreeSizes);
 
 } // namespace
