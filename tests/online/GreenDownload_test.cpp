@@ -2,6 +2,7 @@
 #include "kit/EditBox.h"
 #include "kit/FileDownloadDialog.h"
 #include "online/ui/GreenDownload.h"
+#include "platform/Text.h"
 
 #include "support/Gate.h"
 #include "support/LocalServer.h"
@@ -58,6 +59,12 @@ class GreenDownloadTest : public ::testing::Test {
                 res.set_content("<a href=\"" + local.url("/files/my \"odd\" |1|.zip") +
                                     "\" onclick=\"go()\">",
                                 "text/html");
+                return;
+            }
+            if (id == "gbk") { // the host writes its pages in GBK
+                res.set_content(
+                    ToGbk("<a href=\"" + local.url("/files/工具 1.zip?名=值") + "\" onclick=\"go()\">"),
+                    "text/html; charset=gbk");
                 return;
             }
             if (id == "trickle") { // one byte at a time, never quiet long enough to count as silent
@@ -217,6 +224,22 @@ TEST_F(GreenDownloadTest, ALinkWithQuotesAndSpacesIsDownloaded) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<FileDownloadDialog*>(w))
             EXPECT_EQ(dialog->link(), link);
+}
+
+// A link read off the host's GBK page is fetched as a browser fetches a link on such a page: the path as
+// UTF-8, the query as GBK.
+TEST_F(GreenDownloadTest, ALinkOnTheGbkPageIsFetchedAsABrowserFetchesIt) {
+    DetailPage p;
+    ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::GameTools, host));
+    globals->GameToolsPageDetailUrl.set("http://x/file-gbk.html");
+    QTest::mouseClick(p.button, Qt::LeftButton);
+    ASSERT_TRUE(waitForButton(p));
+    EXPECT_EQ(p.linkBox->text().toStdString(), local.url("/files/工具 1.zip?名=值"));
+    const std::string target = dir.file("工具 1.zip");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(target); }, 20000));
+    EXPECT_TRUE(FileContent(target) == "content of 工具 1" + std::string(200000, '.'));
+    std::lock_guard lock(targetsMutex);
+    EXPECT_EQ(fileTargets, std::vector<std::string>{"/files/%E5%B7%A5%E5%85%B7%201.zip?%C3%FB=%D6%B5"});
 }
 
 // A host that keeps sending a byte now and then is cut at the request's bound, and the button comes back.
