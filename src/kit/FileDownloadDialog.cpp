@@ -84,10 +84,6 @@ DownloadFailure LinkFailure(const std::string& link) {
     return NormaliseWebAddress(link).empty() ? DownloadFailure::BadAddress : DownloadFailure::None;
 }
 
-bool IsDownloadableLink(const std::string& link) {
-    return LinkFailure(link) == DownloadFailure::None;
-}
-
 std::string FileNameFromLink(const std::string& link) {
     QString name = QUrl(Q(link)).fileName(QUrl::FullyDecoded);
     for (QChar& c : name)

@@ -39,7 +39,6 @@ enum class DownloadFailure {
 // as UTF-8 in the path and in the encoding of the page it was found on in the query, spaces, quotes and the
 // like percent-encoded, a backslash of the path read as "/".
 DownloadFailure LinkFailure(const std::string& link);
-bool IsDownloadableLink(const std::string& link);
 // The name the address suggests for the saved file: its last path segment, decoded, without characters
 // that would make it a path; "download" when there is none.
 std::string FileNameFromLink(const std::string& link);

@@ -77,7 +77,7 @@ struct LinkCase {
     bool accepted;
 };
 
-TEST(IsDownloadableLink, OnlyWebLinksThatFitTheBuffer) {
+TEST(LinkFailure, OnlyWebLinksThatFitTheBuffer) {
     const std::string base = "http://127.0.0.1/";
     const LinkCase cases[] = {
         {"http://127.0.0.1:8080/files/1.zip", true},
@@ -105,7 +105,7 @@ TEST(IsDownloadableLink, OnlyWebLinksThatFitTheBuffer) {
         {base + std::string(100000, 'a'), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsDownloadableLink(c.link), c.accepted)
+        EXPECT_EQ(LinkFailure(c.link) == DownloadFailure::None, c.accepted)
             << c.link.substr(0, 80) << " (" << c.link.size() << ")";
 }
 
