@@ -21,12 +21,12 @@ enum class QueryEncoding {
     Gbk,  // a link found on a GBK page
 };
 
-// The address as a browser writes it before it asks for it: in the path, the query and the fragment,
-// non-ASCII percent-encoded as UTF-8 (as `query` in the query; a character GBK lacks as the escaped "&#N;" a
-// browser sends), and percent-encoded too what the standard's path, query and fragment sets hold (controls,
-// the space, "\"<>^`{}", "'" in the query) and what a strict address refuses ("|" and a "%" that starts no
-// escape). A backslash stays as it is: a browser reads it as "/", where "%5C" would name another resource.
-// Scheme, user and host stay; the host ends at the first "/", "?", "#" or "\\".
+// The address as a browser writes it before it asks for it. In the path, the query and the fragment,
+// non-ASCII is percent-encoded as UTF-8, in the query as `query` says (a character GBK lacks as the escaped
+// "&#N;" a browser sends). Percent-encoded too is what the URL standard's path set holds (controls, the
+// space, DEL, "\"<>^`{}") and, in the query, "'" of its special-query set; everywhere also "|" and a "%" that
+// starts no escape, which a strict address refuses. A backslash stays as it is: a browser reads it as "/",
+// where "%5C" would name another resource. Scheme, user and host stay; the host ends at "/", "?", "#" or "\".
 std::string BrowserAddress(std::string_view url, QueryEncoding query = QueryEncoding::Utf8);
 
 // What a browser requests for an address BrowserAddress wrote: a backslash of the path read as "/".

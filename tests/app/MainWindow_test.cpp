@@ -184,6 +184,27 @@ TEST(MainWindow, MusicButtonLoadsTheMusicPageOnce) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return musicHits.load() == 2; }, 20000));
 }
 
+// The view reads the backslash of the music address as "/"; the address kept for the "already showing it"
+// test must read it so too, or every click on button 6 loads the page again.
+TEST(MainWindow, AMusicAddressWithABackslashLoadsOnce) {
+    LocalServer server;
+    std::atomic<int> musicHits{0};
+    server.server().Get("/音乐/default.html", [&](const httplib::Request&, httplib::Response& res) {
+        ++musicHits;
+        res.set_content("<html><body>music</body></html>", "text/html");
+    });
+    server.start();
+    AppFixture f;
+    f.settings.musicPageAddress = server.url("/音乐\\default.html");
+    MainWindow& w = f.create();
+    f.globals->InitialisedFlag = 1;
+    ClickPageButton(w, 6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return musicHits.load() == 1; }, 20000));
+    ClickPageButton(w, 6);
+    QTest::qWait(300);
+    EXPECT_EQ(musicHits.load(), 1);
+}
+
 TEST(MainWindow, OnlyTheSkinButtonOpensTheSkinCentre) {
     AppFixture f;
     MainWindow& w = f.create();
