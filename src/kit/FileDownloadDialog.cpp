@@ -84,10 +84,6 @@ DownloadFailure LinkFailure(const std::string& link) {
     return NormaliseWebAddress(link).empty() ? DownloadFailure::BadAddress : DownloadFailure::None;
 }
 
-bool IsDownloadableLink(const std::string& link) {
-    return LinkFailure(link) == DownloadFailure::None;
-}
-
 std::string FileNameFromLink(const std::string& link) {
     QString name = QUrl(Q(link)).fileName(QUrl::FullyDecoded);
     for (QChar& c : name)
@@ -135,8 +131,8 @@ struct FileDownloadDialog::Watch {
     std::atomic<int> status{0};
 };
 
-FileDownloadDialog::FileDownloadDialog(const std::string& link, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::FileDownloadDialog>()), link_(link) {
+FileDownloadDialog::FileDownloadDialog(const std::string& link, QueryEncoding linkQuery, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::FileDownloadDialog>()), link_(link), linkQuery_(linkQuery) {
     ui_->setupUi(this);
     setFixedSize(size());
     ui_->文件名标签->setText(QStringLiteral("文件名：") + Q(FileNameFromLink(link)));
@@ -198,7 +194,7 @@ void FileDownloadDialog::start(const std::string& savePath) {
     samples_.clear();
 
     TaskParam param;
-    param.Url = NormaliseWebAddress(link_);
+    param.Url = BrowserRequestAddress(NormaliseWebAddress(link_, linkQuery_));
     param.LocalFile = savePath;
     param.EventRoutine = [watch = watch_](int type, int, std::int64_t value, int fourth, int fifth) {
         if (type == DownloadEventTotalLength) {
@@ -315,8 +311,8 @@ void FileDownloadDialog::fail(DownloadFailure failure, int status) {
     emit ended(state_);
 }
 
-FileDownloadDialog* StartSystemDownload(const std::string& link) {
-    auto* dialog = new FileDownloadDialog(link);
+FileDownloadDialog* StartSystemDownload(const std::string& link, QueryEncoding linkQuery) {
+    auto* dialog = new FileDownloadDialog(link, linkQuery);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     // Asked once the dialog is on screen, so the question stands over it.

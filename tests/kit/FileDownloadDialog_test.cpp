@@ -77,7 +77,7 @@ struct LinkCase {
     bool accepted;
 };
 
-TEST(IsDownloadableLink, OnlyWebLinksThatFitTheBuffer) {
+TEST(LinkFailure, OnlyWebLinksThatFitTheBuffer) {
     const std::string base = "http://127.0.0.1/";
     const LinkCase cases[] = {
         {"http://127.0.0.1:8080/files/1.zip", true},
@@ -105,7 +105,7 @@ TEST(IsDownloadableLink, OnlyWebLinksThatFitTheBuffer) {
         {base + std::string(100000, 'a'), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsDownloadableLink(c.link), c.accepted)
+        EXPECT_EQ(LinkFailure(c.link) == DownloadFailure::None, c.accepted)
             << c.link.substr(0, 80) << " (" << c.link.size() << ")";
 }
 
@@ -193,12 +193,13 @@ class FileDownloadDialogTest : public ::testing::Test {
     }
 
     // Starts a dialog whose save question is answered with `path`; the suggestion is kept.
-    FileDownloadDialog* startTo(const std::string& link, const std::string& path) {
+    FileDownloadDialog* startTo(const std::string& link, const std::string& path,
+                                QueryEncoding page = QueryEncoding::Utf8) {
         SetSaveLocationResponder([this, path](const std::string& suggested) {
             suggestions.push_back(suggested);
             return path;
         });
-        return StartSystemDownload(link);
+        return StartSystemDownload(link, page);
     }
     static bool WaitForEnd(QPointer<FileDownloadDialog> dialog) {
         return QTest::qWaitFor(
@@ -264,21 +265,37 @@ TEST_F(FileDownloadDialogTest, CancelRemovesThePartialFileAndKeepsAnEarlierOne) 
     EXPECT_EQ(FileContent(target), "earlier");
 }
 
-// A link that a browser would fetch is fetched the way the browser sends it; the dialog shows it as given.
+// A link is fetched as a browser requests one found on a page: non-ASCII as UTF-8 in the path and in the
+// page's encoding in the query (UTF-8 throughout for an address from outside a page), characters an address
+// may not hold percent-encoded, a backslash of the path read as "/", no fragment. The dialog shows the link
+// as given.
 TEST_F(FileDownloadDialogTest, CharactersAnAddressMayNotHoldGoPercentEncoded) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/odd/a b.zip", "/odd/a%20b.zip"},
-        {"/odd/\"q\".zip", "/odd/%22q%22.zip"},
-        {"/odd/<a>{b}|c^`\\.zip", "/odd/%3Ca%3E%7Bb%7D%7Cc%5E%60%5C.zip"},
-        {"/odd/100%.zip?p=%zz&q=%41", "/odd/100%25.zip?p=%25zz&q=%41"},
-        {"/odd/工具 1.zip", "/odd/%B9%A4%BE%DF%201.zip"},
+    constexpr QueryEncoding gbk = QueryEncoding::Gbk, outside = QueryEncoding::Utf8;
+    const struct {
+        std::string path;
+        QueryEncoding page;
+        std::string wire;
+    } cases[] = {
+        {"/odd/a b.zip", gbk, "/odd/a%20b.zip"},
+        {"/odd/\"q\".zip", gbk, "/odd/%22q%22.zip"},
+        {"/odd/<a>{b}|c^`\\.zip", gbk, "/odd/%3Ca%3E%7Bb%7D%7Cc%5E%60/.zip"},
+        {"/odd/100%.zip?p=%zz&q=%41", gbk, "/odd/100%25.zip?p=%25zz&q=%41"},
+        {"/odd/工具 1.zip", gbk, "/odd/%E5%B7%A5%E5%85%B7%201.zip"},
+        {"/odd/资料.zip?名=工具&t='x'\\y", gbk,
+         "/odd/%E8%B5%84%E6%96%99.zip?%C3%FB=%B9%A4%BE%DF&t=%27x%27\\y"},
+        {"/odd/资料.zip?名=工具&t='x'\\y", outside,
+         "/odd/%E8%B5%84%E6%96%99.zip?%E5%90%8D=%E5%B7%A5%E5%85%B7&t=%27x%27\\y"},
+        // What a GBK page could not decode has no GBK form: it goes as the escaped "&#65533;".
+        {"/odd/a.zip?q=\uFFFD", gbk, "/odd/a.zip?q=%26%2365533%3B"},
+        {"/odd/a.zip?q=\uFFFD", outside, "/odd/a.zip?q=%EF%BF%BD"},
+        {"/odd/片.zip#段 1", gbk, "/odd/%E7%89%87.zip"},
     };
-    for (const auto& [path, wire] : cases) {
-        SCOPED_TRACE(path);
+    for (const auto& [path, page, wire] : cases) {
+        SCOPED_TRACE(path + (page == gbk ? " on a GBK page" : " from outside a page"));
         const std::string link = local.url(path);
         const std::string target = dir.file("odd.zip");
         std::filesystem::remove(target);
-        QPointer<FileDownloadDialog> dialog = startTo(link, target);
+        QPointer<FileDownloadDialog> dialog = startTo(link, target, page);
         ASSERT_TRUE(WaitForEnd(dialog));
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->state(), FileDownloadDialog::State::Done) << dialog->statusText();

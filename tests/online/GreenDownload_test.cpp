@@ -2,6 +2,7 @@
 #include "kit/EditBox.h"
 #include "kit/FileDownloadDialog.h"
 #include "online/ui/GreenDownload.h"
+#include "platform/Text.h"
 
 #include "support/Gate.h"
 #include "support/LocalServer.h"
@@ -58,6 +59,12 @@ class GreenDownloadTest : public ::testing::Test {
                 res.set_content("<a href=\"" + local.url("/files/my \"odd\" |1|.zip") +
                                     "\" onclick=\"go()\">",
                                 "text/html");
+                return;
+            }
+            if (id == "gbk") { // the host writes its pages in GBK
+                res.set_content(
+                    ToGbk("<a href=\"" + local.url("/files/工具 1.zip?名=值") + "\" onclick=\"go()\">"),
+                    "text/html; charset=gbk");
                 return;
             }
             if (id == "trickle") { // one byte at a time, never quiet long enough to count as silent
@@ -199,24 +206,44 @@ TEST_F(GreenDownloadTest, LeavingTheEntryDuringTheRequestDropsItsResult) {
     EXPECT_TRUE(suggestions.empty());
 }
 
-// The link box's content goes to the download as it stands; the file is fetched under the encoded address.
-TEST_F(GreenDownloadTest, ALinkWithQuotesAndSpacesIsDownloaded) {
-    DetailPage p;
-    ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::Programming, host));
-    globals->ProgrammingPageDetailUrl.set("http://x/file-odd.html");
-    QTest::mouseClick(p.button, Qt::LeftButton);
-    ASSERT_TRUE(waitForButton(p));
-    const std::string link = local.url("/files/my \"odd\" |1|.zip");
-    EXPECT_EQ(p.linkBox->text().toStdString(), link);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return suggestions.size() == 1; }));
-    const std::string target = dir.file(std::filesystem::path(suggestions[0]).filename().string());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(target); }, 20000));
-    EXPECT_EQ(FileContent(target), "content of my \"odd\" |1|" + std::string(200000, '.'));
-    std::lock_guard lock(targetsMutex);
-    EXPECT_EQ(fileTargets, std::vector<std::string>{"/files/my%20%22odd%22%20%7C1%7C.zip"});
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<FileDownloadDialog*>(w))
-            EXPECT_EQ(dialog->link(), link);
+// The link box's content goes to the download as it stands; the file is fetched as a browser fetches a link
+// on the host's GBK page: characters an address may not hold percent-encoded, the path as UTF-8, the query
+// as GBK.
+TEST_F(GreenDownloadTest, ALinkIsFetchedAsABrowserFetchesOneOnTheHostsPage) {
+    const struct {
+        const char* id;
+        std::string path;
+        std::string name;
+        std::string wire;
+    } cases[] = {
+        {"odd", "/files/my \"odd\" |1|.zip", "my \"odd\" |1|", "/files/my%20%22odd%22%20%7C1%7C.zip"},
+        {"gbk", "/files/工具 1.zip?名=值", "工具 1", "/files/%E5%B7%A5%E5%85%B7%201.zip?%C3%FB=%D6%B5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        DetailPage p;
+        ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::Programming, host));
+        globals->ProgrammingPageDetailUrl.set("http://x/file-" + std::string(c.id) + ".html");
+        suggestions.clear();
+        QTest::mouseClick(p.button, Qt::LeftButton);
+        ASSERT_TRUE(waitForButton(p));
+        const std::string link = local.url(c.path);
+        EXPECT_EQ(p.linkBox->text().toStdString(), link);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return suggestions.size() == 1; }));
+        const std::string target = dir.file(std::filesystem::path(suggestions[0]).filename().string());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(target); }, 20000));
+        EXPECT_TRUE(FileContent(target) == "content of " + c.name + std::string(200000, '.'));
+        {
+            std::lock_guard lock(targetsMutex);
+            EXPECT_EQ(fileTargets, std::vector<std::string>{c.wire});
+            fileTargets.clear();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<FileDownloadDialog*>(w)) {
+                EXPECT_EQ(dialog->link(), link);
+                delete dialog;
+            }
+    }
 }
 
 // A host that keeps sending a byte now and then is cut at the request's bound, and the button comes back.
