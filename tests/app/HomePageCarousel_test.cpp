@@ -2,11 +2,19 @@
 #include "app/HomePageMarkers.h"
 #include "support/Gate.h"
 
+#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QtEndian>
 
 #include <algorithm>
 #include <thread>
+#include <zlib.h>
+
+// Readable sizes in failure messages.
+void PrintTo(QSize size, std::ostream* out) {
+    *out << size.width() << " x " << size.height();
+}
 
 namespace {
 
@@ -23,6 +31,114 @@ std::string InfoPage(const std::array<std::string, 5>& links, const std::array<s
     }
     return page;
 }
+
+// A PNG chunk: length, type, data and the CRC of type and data.
+std::string PngChunk(std::string_view type, std::string_view data) {
+    std::string chunk(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(data.size()), chunk.data());
+    chunk.append(type).append(data);
+    std::string crc(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4),
+                                                     static_cast<uInt>(chunk.size() - 4))),
+                          crc.data());
+    return chunk + crc;
+}
+
+// A PNG that declares width x height and holds `rows` rows of one colour (grey: one byte a pixel), written
+// row by row, so that a large picture is small on disk and costs the test little memory.
+Bytes SolidPng(int width, int height, QColor colour, bool grey = false, int rows = -1) {
+    std::string header(13, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(width), header.data());
+    qToBigEndian<quint32>(static_cast<quint32>(height), header.data() + 4);
+    header[8] = 8;            // bits a sample
+    header[9] = grey ? 0 : 2; // grey or RGB
+    std::string row(1, '\0'); // no filter
+    for (int x = 0; x < width; ++x)
+        if (grey)
+            row += static_cast<char>(qGray(colour.rgb()));
+        else
+            row.append({static_cast<char>(colour.red()), static_cast<char>(colour.green()),
+                        static_cast<char>(colour.blue())});
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string data;
+    const int count = rows < 0 ? height : rows;
+    for (int y = 0; y < count; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = static_cast<uInt>(row.size());
+        char out[1 << 16];
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, y + 1 == count ? Z_FINISH : Z_NO_FLUSH);
+            data.append(out, sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + PngChunk("IDAT", data) + PngChunk("IEND", "");
+}
+
+// An icon file whose one directory entry declares 16 x 16 pixels and holds `png`.
+Bytes IconHolding(const Bytes& png) {
+    std::string icon(6 + 16, '\0');
+    icon[2] = 1;  // an icon, not a cursor
+    icon[4] = 1;  // one entry
+    icon[6] = 16; // width
+    icon[7] = 16; // height
+    icon[10] = 1; // planes
+    icon[12] = 32;
+    qToLittleEndian<quint32>(static_cast<quint32>(png.size()), icon.data() + 14);
+    qToLittleEndian<quint32>(static_cast<quint32>(icon.size()), icon.data() + 18);
+    return icon + png;
+}
+
+Bytes Encoded(const QImage& image, const char* format, bool progressive = false) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return data.toStdString();
+}
+
+Bytes SolidJpeg(int width, int height, QColor colour, bool progressive = false,
+                QImage::Format format = QImage::Format_RGB32) {
+    QImage image(width, height, format);
+    image.fill(colour);
+    return Encoded(image, "jpeg", progressive);
+}
+
+// The JPEG with its frame header changed to declare width x height.
+Bytes WithJpegFrameSize(Bytes jpeg, int width, int height) {
+    for (size_t at = 2; at + 9 < jpeg.size();) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        if (marker == 0xC0 || marker == 0xC2) {
+            qToBigEndian<quint16>(static_cast<quint16>(height), jpeg.data() + at + 5);
+            qToBigEndian<quint16>(static_cast<quint16>(width), jpeg.data() + at + 7);
+            return jpeg;
+        }
+        at += 2 + (static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]));
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+bool Near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+           std::abs(a.blue() - b.blue()) <= 8 && a.alpha() == b.alpha();
+}
+
+enum class Outcome { Shown, Refused, NotDecoded };
+
+// A picture served as slide 1, and what its slide must keep and show.
+struct PictureRow {
+    const char* name;
+    std::function<Bytes()> make;
+    Outcome outcome;
+    QSize kept;    // the size of the decoded picture the slide keeps, when shown
+    QColor colour; // at the slide's centre, when shown
+};
 
 class CarouselTest : public HomePageTest {
   protected:
@@ -47,6 +163,40 @@ class CarouselTest : public HomePageTest {
     }
     Bytes shown() const { return page_->carouselPicture()->picture(); }
     Bytes holder(int k) const { return page_->carouselHolder(k)->picture(); }
+
+    // Each row's picture is loaded as slide 1 through a whole run of the carousel.
+    void checkPictures(const std::vector<PictureRow>& rows) {
+        for (const PictureRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            const Bytes picture = row.make();
+            ASSERT_LT(picture.size(), 1024u * 1024u);
+            serve("/row.pic", picture);
+            globals_->InfoPageText.set(InfoPage({"", "", "", "", ""}, {url("/row.pic"), "", "", "", ""}));
+            load();
+            const QImage kept = page_->carouselHolder(1)->image();
+            // Never more than twice the slide's 675 x 200 a side.
+            EXPECT_LE(kept.width(), 1350);
+            EXPECT_LE(kept.height(), 400);
+            const QColor centre = page_->carouselPicture()->grab().toImage().pixelColor(337, 100);
+            switch (row.outcome) {
+            case Outcome::Shown:
+                EXPECT_TRUE(holder(1) == picture) << holder(1).size() << " bytes kept";
+                EXPECT_EQ(kept.size(), row.kept);
+                EXPECT_TRUE(Near(centre, row.colour)) << centre.name().toStdString();
+                break;
+            case Outcome::Refused: // as a failed download
+                EXPECT_TRUE(holder(1).empty()) << holder(1).size() << " bytes kept";
+                EXPECT_TRUE(kept.isNull());
+                EXPECT_EQ(centre.alpha(), 0);
+                break;
+            case Outcome::NotDecoded:
+                EXPECT_TRUE(holder(1) == picture) << holder(1).size() << " bytes kept";
+                EXPECT_TRUE(kept.isNull());
+                EXPECT_EQ(centre.alpha(), 0);
+                break;
+            }
+        }
+    }
 };
 
 } // namespace
@@ -388,6 +538,57 @@ TEST_F(CarouselTest, OversizePicturesAreRefusedAndTheWindowKeepsAnswering) {
     emit page_->carouselDot(3)->MouseEntered();
     EXPECT_EQ(globals_->CurrentSlide, 3);
     EXPECT_EQ(page_->carouselPicture()->grab().toImage().pixelColor(337, 100).alpha(), 0);
+}
+
+// A picture is bound by what it decodes to, not by what its header says, and a large photo is shown scaled
+// to the slide.
+TEST_F(CarouselTest, PicturesAreBoundByWhatTheyDecodeToAndLargePhotosShowScaled) {
+    checkPictures({
+        {"an icon whose directory says 16 x 16, holding a 16000 x 2000 PNG",
+         [] { return IconHolding(SolidPng(16000, 2000, Qt::green)); },
+         Outcome::Refused,
+         {},
+         {}},
+        {"a 6000 x 4000 camera JPEG", [] { return SolidJpeg(6000, 4000, Qt::blue); }, Outcome::Shown,
+         QSize(600, 400), Qt::blue},
+        {"a 4097 x 4095 PNG, one pixel short of the bound", [] { return SolidPng(4097, 4095, Qt::red); },
+         Outcome::Shown, QSize(400, 400), Qt::red},
+        {"a PNG whose header declares 4096 x 4096 and that holds one row",
+         [] { return SolidPng(4096, 4096, Qt::red, false, 1); },
+         Outcome::Refused,
+         {},
+         {}},
+    });
+}
+
+// What a decoder needs besides the picture's pixels stays within the bound too: the coefficients of a
+// progressive JPEG, the 32-bit copy of a grey picture that is scaled. Decoders outside the checked
+// formats are not used at all.
+TEST_F(CarouselTest, ProgressiveGreyAndOtherPicturesStayWithinTheBound) {
+    checkPictures({
+        {"a progressive 6000 x 4000 JPEG", [] { return SolidJpeg(6000, 4000, Qt::magenta, true); },
+         Outcome::Shown, QSize(600, 400), Qt::magenta},
+        {"a progressive JPEG of a few hundred bytes whose frame declares 12000 x 8000",
+         [] { return WithJpegFrameSize(SolidJpeg(64, 64, Qt::red, true), 12000, 8000); },
+         Outcome::Refused,
+         {},
+         {}},
+        {"a grey 6000 x 4000 JPEG",
+         [] { return SolidJpeg(6000, 4000, Qt::gray, false, QImage::Format_Grayscale8); }, Outcome::Shown,
+         QSize(600, 400), Qt::gray},
+        {"a grey 4096 x 4096 PNG", [] { return SolidPng(4096, 4096, Qt::gray, true); }, Outcome::Shown,
+         QSize(400, 400), Qt::gray},
+        {"a grey 4097 x 4096 PNG",
+         [] { return SolidPng(4097, 4096, Qt::gray, true); },
+         Outcome::Refused,
+         {},
+         {}},
+        {"a PPM picture",
+         [] { return Encoded(QImage(60, 20, QImage::Format_RGB32), "ppm"); },
+         Outcome::NotDecoded,
+         {},
+         {}},
+    });
 }
 
 // A second run replaces every value of the first, also when the first is still reading its pictures
