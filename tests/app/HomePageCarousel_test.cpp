@@ -1,15 +1,13 @@
 #include "HomePageFixture.h"
 #include "app/HomePageMarkers.h"
 #include "support/Gate.h"
+#include "support/PictureFixtures.h"
 
-#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QtEndian>
 
 #include <algorithm>
 #include <thread>
-#include <zlib.h>
 
 // Readable sizes in failure messages.
 void PrintTo(QSize size, std::ostream* out) {
@@ -30,98 +28,6 @@ std::string InfoPage(const std::array<std::string, 5>& links, const std::array<s
         page += std::string(p.start) + pictures[static_cast<size_t>(i)] + std::string(p.end) + "\r\n";
     }
     return page;
-}
-
-// A PNG chunk: length, type, data and the CRC of type and data.
-std::string PngChunk(std::string_view type, std::string_view data) {
-    std::string chunk(4, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(data.size()), chunk.data());
-    chunk.append(type).append(data);
-    std::string crc(4, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4),
-                                                     static_cast<uInt>(chunk.size() - 4))),
-                          crc.data());
-    return chunk + crc;
-}
-
-// A PNG that declares width x height and holds `rows` rows of one colour (grey: one byte a pixel), written
-// row by row, so that a large picture is small on disk and costs the test little memory.
-Bytes SolidPng(int width, int height, QColor colour, bool grey = false, int rows = -1) {
-    std::string header(13, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(width), header.data());
-    qToBigEndian<quint32>(static_cast<quint32>(height), header.data() + 4);
-    header[8] = 8;            // bits a sample
-    header[9] = grey ? 0 : 2; // grey or RGB
-    std::string row(1, '\0'); // no filter
-    for (int x = 0; x < width; ++x)
-        if (grey)
-            row += static_cast<char>(qGray(colour.rgb()));
-        else
-            row.append({static_cast<char>(colour.red()), static_cast<char>(colour.green()),
-                        static_cast<char>(colour.blue())});
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    std::string data;
-    const int count = rows < 0 ? height : rows;
-    for (int y = 0; y < count; ++y) {
-        stream.next_in = reinterpret_cast<Bytef*>(row.data());
-        stream.avail_in = static_cast<uInt>(row.size());
-        char out[1 << 16];
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out);
-            stream.avail_out = sizeof out;
-            deflate(&stream, y + 1 == count ? Z_FINISH : Z_NO_FLUSH);
-            data.append(out, sizeof out - stream.avail_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + PngChunk("IDAT", data) + PngChunk("IEND", "");
-}
-
-// An icon file whose one directory entry declares 16 x 16 pixels and holds `png`.
-Bytes IconHolding(const Bytes& png) {
-    std::string icon(6 + 16, '\0');
-    icon[2] = 1;  // an icon, not a cursor
-    icon[4] = 1;  // one entry
-    icon[6] = 16; // width
-    icon[7] = 16; // height
-    icon[10] = 1; // planes
-    icon[12] = 32;
-    qToLittleEndian<quint32>(static_cast<quint32>(png.size()), icon.data() + 14);
-    qToLittleEndian<quint32>(static_cast<quint32>(icon.size()), icon.data() + 18);
-    return icon + png;
-}
-
-Bytes Encoded(const QImage& image, const char* format, bool progressive = false) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image)) << format;
-    return data.toStdString();
-}
-
-Bytes SolidJpeg(int width, int height, QColor colour, bool progressive = false,
-                QImage::Format format = QImage::Format_RGB32) {
-    QImage image(width, height, format);
-    image.fill(colour);
-    return Encoded(image, "jpeg", progressive);
-}
-
-// The JPEG with its frame header changed to declare width x height.
-Bytes WithJpegFrameSize(Bytes jpeg, int width, int height) {
-    for (size_t at = 2; at + 9 < jpeg.size();) {
-        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
-        if (marker == 0xC0 || marker == 0xC2) {
-            qToBigEndian<quint16>(static_cast<quint16>(height), jpeg.data() + at + 5);
-            qToBigEndian<quint16>(static_cast<quint16>(width), jpeg.data() + at + 7);
-            return jpeg;
-        }
-        at += 2 + (static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]));
-    }
-    ADD_FAILURE() << "no frame header";
-    return jpeg;
 }
 
 bool Near(QColor a, QColor b) {
@@ -169,6 +75,7 @@ class CarouselTest : public HomePageTest {
         for (const PictureRow& row : rows) {
             SCOPED_TRACE(row.name);
             const Bytes picture = row.make();
+            ASSERT_FALSE(picture.empty());
             ASSERT_LT(picture.size(), 1024u * 1024u);
             serve("/row.pic", picture);
             globals_->InfoPageText.set(InfoPage({"", "", "", "", ""}, {url("/row.pic"), "", "", "", ""}));
