@@ -137,8 +137,8 @@ TEST(MainWindow, PagesStayLockedUntilInitialised) {
 }
 
 TEST(MainWindow, MusicButtonLoadsTheMusicPageOnce) {
-    LocalServer server;
     std::atomic<int> musicHits{0};
+    LocalServer server; // gone before what its handlers use
     server.server().Get("/default.html", [&](const httplib::Request&, httplib::Response& res) {
         ++musicHits;
         res.set_content("<html><body>music</body></html>", "text/html");

@@ -210,11 +210,12 @@ class FileDownloadDialogTest : public ::testing::Test {
     }
 
     TempDir dir;
-    Gate gate;
-    LocalServer local;
     std::vector<std::string> suggestions;
+    // What the server's handlers use is declared before the server, which is gone before any of it.
+    Gate gate;
     std::mutex targetsMutex;
     std::vector<std::string> targets; // request targets of /odd/, as they came on the wire
+    LocalServer local;
 };
 
 TEST_F(FileDownloadDialogTest, FileArrivesWholeUnderTheChosenName) {

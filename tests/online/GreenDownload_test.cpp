@@ -103,13 +103,14 @@ class GreenDownloadTest : public ::testing::Test {
     }
 
     TempDir dir;
+    std::vector<std::string> suggestions;
+    // What the server's handlers use is declared before the server, which is gone before any of it.
     Gate gate;
     std::atomic<int> pageRequests{0};
-    LocalServer local;
-    std::string host;
-    std::vector<std::string> suggestions;
     std::mutex targetsMutex;
     std::vector<std::string> fileTargets; // request targets of /files/, as they came on the wire
+    LocalServer local;
+    std::string host;
     std::unique_ptr<Globals> globals = InitGlobals();
 };
 
