@@ -22,8 +22,10 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -62,14 +64,34 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-// Whether a partial file of `target` (its name followed by ".part" and the task's own tail) lies beside it.
-bool PartFileExists(const std::string& target) {
-    const std::filesystem::path path(target);
+// The partial file of a download in `folder` (a name with ".part." and the task's own tail), or "".
+std::string PartFileIn(const std::filesystem::path& folder) {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec))
-        if (entry.path().filename().string().starts_with(path.filename().string() + ".part"))
-            return true;
-    return false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().filename().string().find(".part.") != std::string::npos)
+            return entry.path().string();
+    return {};
+}
+
+// Whether a partial file of `target` lies beside it.
+bool PartFileExists(const std::string& target) {
+    return !PartFileIn(std::filesystem::path(target).parent_path()).empty();
+}
+
+// The descriptor of this process open on `path`, or -1.
+int DescriptorOf(const std::string& path) {
+    const std::filesystem::path wanted = std::filesystem::canonical(path);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec))
+        if (std::filesystem::read_symlink(entry.path(), ec) == wanted)
+            return std::stoi(entry.path().filename().string());
+    return -1;
+}
+
+// Puts `replacement` in place of this process's descriptor open on `path`: the next write there goes to it.
+bool RedirectWritesTo(const std::string& path, int replacement) {
+    const int fd = DescriptorOf(path);
+    return fd >= 0 && dup2(replacement, fd) == fd;
 }
 
 struct LinkCase {
@@ -156,7 +178,12 @@ class FileDownloadDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
         auto& s = local.server();
-        s.Get("/files/tool.zip", [](const auto&, auto& res) {
+        s.Get("/files/tool.zip", [this](const auto&, auto& res) {
+            ++toolRequests;
+            res.set_content(Body().data(), Body().size(), "application/zip");
+        });
+        // Any name at the top: the name the address gives the file is what counts.
+        s.Get(R"(/[^/]+\.(bin|zip))", [](const auto&, auto& res) {
             res.set_content(Body().data(), Body().size(), "application/zip");
         });
         // The first 64 KiB, then nothing until the gate opens.
@@ -166,6 +193,17 @@ class FileDownloadDialogTest : public ::testing::Test {
                                          if (offset == 0)
                                              return sink.write(Body().data(), 64 * 1024);
                                          gate.wait();
+                                         return sink.write(Body().data() + offset, kBodySize - offset);
+                                     });
+        });
+        // As slow.zip, each held by its own gate.
+        s.Get(R"(/held/(\d)\.zip)", [this](const httplib::Request& req, auto& res) {
+            Gate& held = heldGates[std::stoi(req.matches[1])];
+            res.set_content_provider(kBodySize, "application/zip",
+                                     [&held](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0)
+                                             return sink.write(Body().data(), 64 * 1024);
+                                         held.wait();
                                          return sink.write(Body().data() + offset, kBodySize - offset);
                                      });
         });
@@ -189,6 +227,8 @@ class FileDownloadDialogTest : public ::testing::Test {
     }
     void TearDown() override {
         gate.open();
+        for (Gate& held : heldGates)
+            held.open();
         SetSaveLocationResponder({});
     }
 
@@ -209,10 +249,19 @@ class FileDownloadDialogTest : public ::testing::Test {
             20000);
     }
 
+    // Waits until the dialog shows the first part of a held download in.
+    static bool WaitForFirstPart(QPointer<FileDownloadDialog> dialog) {
+        return QTest::qWaitFor([&] {
+            return dialog && dialog->findChild<QLabel*>("大小标签")->text().startsWith("64.0 KB / 3.0 MB");
+        });
+    }
+
     TempDir dir;
     std::vector<std::string> suggestions;
     // What the server's handlers use is declared before the server, which is gone before any of it.
     Gate gate;
+    Gate heldGates[4];
+    std::atomic<int> toolRequests{0};
     std::mutex targetsMutex;
     std::vector<std::string> targets; // request targets of /odd/, as they came on the wire
     LocalServer local;
@@ -390,8 +439,13 @@ TEST_F(FileDownloadDialogTest, FailedDownloadSaysWhy) {
     std::filesystem::permissions(lockedDir,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const std::string unwritable = (::geteuid() == 0 ? std::string("/sys") : lockedDir) + "/tool.zip";
-    // The file may not grow past 1 MiB while that case runs: a write fails as on a full disk.
-    const std::string onFullDisk = dir.file("full.zip");
+    std::ofstream(dir.file("plain.txt")) << "a file, not a folder";
+    std::string overlong; // 86 characters of 3 bytes and ".zip": 262 bytes, more than a folder takes
+    for (int i = 0; i < 86; ++i)
+        overlong += "长";
+    overlong += ".zip";
+    // The file may not grow past 1 MiB while that case runs.
+    const std::string tooLarge = dir.file("large.zip");
 
     const struct {
         const char* name;
@@ -399,20 +453,29 @@ TEST_F(FileDownloadDialogTest, FailedDownloadSaysWhy) {
         std::string target;
         DownloadFailure failure;
         int status;
+        bool fetched; // a name or folder that cannot take the file is told before anything is fetched
     } cases[] = {
         {"no connection", "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/files/tool.zip",
-         dir.file("a.zip"), DownloadFailure::NoConnection, 0},
+         dir.file("a.zip"), DownloadFailure::NoConnection, 0, false},
         {"server error", local.url("/files/missing.zip"), dir.file("b.zip"), DownloadFailure::ServerError,
-         404},
-        {"cut short", local.url("/files/cut.zip"), dir.file("c.zip"), DownloadFailure::Interrupted, 200},
+         404, false},
+        {"cut short", local.url("/files/cut.zip"), dir.file("c.zip"), DownloadFailure::Interrupted, 200,
+         false},
         {"folder not writable", local.url("/files/tool.zip"), unwritable, DownloadFailure::FolderNotWritable,
-         0},
-        {"disk full", local.url("/files/tool.zip"), onFullDisk, DownloadFailure::DiskFull, 0},
+         0, false},
+        {"folder missing", local.url("/files/tool.zip"), dir.file("gone/tool.zip"),
+         DownloadFailure::FolderMissing, 0, false},
+        {"a file where the folder would be", local.url("/files/tool.zip"), dir.file("plain.txt/tool.zip"),
+         DownloadFailure::FolderMissing, 0, false},
+        {"name too long", local.url("/files/tool.zip"), dir.file(overlong), DownloadFailure::NameTooLong, 0,
+         false},
+        {"file too large", local.url("/files/tool.zip"), tooLarge, DownloadFailure::FileTooLarge, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        toolRequests = 0;
         std::optional<FileSizeCap> cap;
-        if (c.failure == DownloadFailure::DiskFull)
+        if (c.failure == DownloadFailure::FileTooLarge)
             cap.emplace(1 << 20);
         QPointer<FileDownloadDialog> dialog = startTo(c.link, c.target);
         ASSERT_TRUE(WaitForEnd(dialog));
@@ -421,12 +484,109 @@ TEST_F(FileDownloadDialogTest, FailedDownloadSaysWhy) {
         EXPECT_EQ(dialog->state(), FileDownloadDialog::State::Failed);
         EXPECT_EQ(dialog->failure(), c.failure);
         EXPECT_EQ(dialog->statusText(), DownloadFailureText(c.failure, c.status));
+        EXPECT_EQ(toolRequests, c.fetched ? 1 : 0);
         EXPECT_FALSE(Exists(c.target));
         EXPECT_FALSE(PartFileExists(c.target));
         dialog->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
     }
     std::filesystem::permissions(lockedDir, std::filesystem::perms::owner_all);
+}
+
+// Errors after the download began are told by their cause too: a write on a full disk (the kernel's full
+// device put in place of the partial file) and a folder moved away before the whole file is put in place.
+TEST_F(FileDownloadDialogTest, ErrorsAfterTheStartAreToldByCause) {
+    const std::string folder = dir.file("folder");
+    const std::string moved = dir.file("moved");
+    const struct {
+        const char* name;
+        std::function<bool(const std::string& partFile)> strike;
+        DownloadFailure failure;
+    } cases[] = {
+        {"disk full while writing",
+         [](const std::string& partFile) {
+             const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+             const bool redirected = full >= 0 && RedirectWritesTo(partFile, full);
+             close(full);
+             return redirected;
+         },
+         DownloadFailure::DiskFull},
+        {"folder moved away before the rename",
+         [&](const std::string&) {
+             std::error_code ec;
+             std::filesystem::rename(folder, moved, ec);
+             return !ec;
+         },
+         DownloadFailure::FolderMissing},
+    };
+    int held = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(moved);
+        std::filesystem::create_directory(folder);
+        const std::string target = folder + "/tool.zip";
+        QPointer<FileDownloadDialog> dialog =
+            startTo(local.url("/held/" + std::to_string(held) + ".zip"), target);
+        ASSERT_TRUE(WaitForFirstPart(dialog));
+        const std::string partFile = PartFileIn(folder);
+        ASSERT_FALSE(partFile.empty());
+        ASSERT_TRUE(c.strike(partFile));
+        heldGates[held++].open();
+        ASSERT_TRUE(WaitForEnd(dialog));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->state(), FileDownloadDialog::State::Failed);
+        EXPECT_EQ(dialog->failure(), c.failure);
+        EXPECT_EQ(dialog->statusText(), DownloadFailureText(c.failure, 0));
+        EXPECT_FALSE(Exists(target));
+        EXPECT_EQ(PartFileIn(folder), "");
+        EXPECT_EQ(PartFileIn(moved), "");
+        dialog->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    }
+}
+
+// A name as long as a folder takes downloads whole under that name; a longer one from the address is
+// shortened to one that fits, cut between characters, its extension kept, before it is proposed.
+TEST_F(FileDownloadDialogTest, LongNamesDownloadWholeAndLongerOnesAreShortened) {
+    const auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string nameInAddress;
+        std::string saved;
+    } cases[] = {
+        {"80 Chinese characters", repeat("长", 80) + ".bin", repeat("长", 80) + ".bin"},
+        {"255 bytes", repeat("a", 251) + ".zip", repeat("a", 251) + ".zip"},
+        // 1,000 characters: cut after 250 bytes, where a whole character ends, then the extension.
+        {"1,000 characters", "a" + repeat("长", 300) + repeat("b", 695) + ".bin",
+         "a" + repeat("长", 83) + ".bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string proposed;
+        SetSaveLocationResponder([&](const std::string& suggested) {
+            proposed = std::filesystem::path(suggested).filename().string();
+            return dir.file(proposed);
+        });
+        QPointer<FileDownloadDialog> dialog = StartSystemDownload(local.url("/" + c.nameInAddress));
+        ASSERT_TRUE(WaitForEnd(dialog));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(proposed, c.saved);
+        EXPECT_EQ(dialog->state(), FileDownloadDialog::State::Done) << dialog->statusText();
+        EXPECT_EQ(dialog->findChild<QLabel*>("文件名标签")->text().toStdString(), "文件名：" + c.saved);
+        EXPECT_TRUE(FileContent(dir.file(c.saved)) == Body());
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{c.saved});
+        std::filesystem::remove(dir.file(c.saved));
+        dialog->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    }
 }
 
 } // namespace
