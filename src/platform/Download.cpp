@@ -19,6 +19,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -287,11 +288,44 @@ std::set<Download*>& LiveDownloads() {
 
 } // namespace
 
+struct Download::Stopping {
+    std::shared_ptr<DownloadTask> task;
+    std::thread thread;
+    std::chrono::steady_clock::time_point deadline;
+
+    // Waits for the thread until the deadline, then joins it or lets it go. A thread let go may be stuck
+    // for long (a write to a network file system that hangs): its part file is removed here, so none
+    // outlives the stop.
+    void finish() {
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach(); // called from the event routine: the thread ends once the routine returns
+            return;
+        }
+        std::unique_lock lock(task->endMutex);
+        const bool ended = task->endCv.wait_until(lock, deadline, [&] { return task->ended; });
+        lock.unlock();
+        if (ended) {
+            thread.join();
+            return;
+        }
+        thread.detach();
+        task->removePartFile();
+    }
+};
+
 void DestroyAllDownloadTasks() {
-    // Held throughout, so no Download is freed under the loop; ~Download leaves the set before stopping.
-    std::lock_guard lock(liveMutex);
-    for (Download* download : LiveDownloads())
-        download->DestroyTask();
+    // Every task is asked to stop before any is waited for, so the waits run side by side.
+    std::vector<Download::Stopping> stopping;
+    {
+        std::lock_guard lock(liveMutex);
+        for (Download* download : LiveDownloads()) {
+            std::lock_guard control(download->controlMutex_);
+            if (Download::Stopping s = download->stopTaskLocked(); s.task)
+                stopping.push_back(std::move(s));
+        }
+    }
+    for (Download::Stopping& s : stopping)
+        s.finish();
 }
 
 Download::Download() {
@@ -339,29 +373,25 @@ void Download::DestroyTask() {
 }
 
 void Download::DestroyTaskLocked() {
-    std::shared_ptr<DownloadTask> task;
+    if (Stopping s = stopTaskLocked(); s.task)
+        s.finish();
+}
+
+Download::Stopping Download::stopTaskLocked() {
+    Stopping s;
     {
         std::lock_guard lock(taskMutex_);
-        task.swap(task_);
+        s.task.swap(task_);
     }
-    std::thread thread = std::move(thread_);
-    if (!task)
-        return;
-    task->stop = true;
-    if (task->multi)
-        curl_multi_wakeup(task->multi.get());
-    if (thread.get_id() == std::this_thread::get_id()) {
-        thread.detach(); // called from the event routine: the thread ends once the routine returns
-        return;
-    }
-    // Only an event routine that blocks keeps the thread from stopping at once; it is then let go
-    // rather than hanging the caller, and finishes its clean-up on its own.
-    std::unique_lock lock(task->endMutex);
-    const bool ended = task->endCv.wait_for(
-        lock, std::chrono::milliseconds(OrDefault(task->param.StopWait, 1000)), [&] { return task->ended; });
-    lock.unlock();
-    if (ended)
-        thread.join();
-    else
-        thread.detach();
+    s.thread = std::move(thread_);
+    if (!s.task)
+        return s;
+    s.task->stop = true;
+    if (s.task->multi)
+        curl_multi_wakeup(s.task->multi.get());
+    // Only an event routine or a write that blocks keeps the thread from stopping at once; it is then let
+    // go rather than hanging the caller.
+    s.deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(OrDefault(s.task->param.StopWait, 1000));
+    return s;
 }

@@ -9,8 +9,8 @@
 
 struct DownloadTask;
 
-// DestroyTask of every Download that exists: the program's end skips destructors, and a task left running
-// would leave its part file behind.
+// DestroyTask of every Download that exists, all stopped at once and waited for side by side: the program's
+// end skips destructors, and a task left running would leave its part file behind.
 void DestroyAllDownloadTasks();
 
 // A task GETs TaskParam::Url into a new file of its own beside LocalFile (as much of LocalFile's name as
@@ -35,12 +35,15 @@ class Download {
     // failure.
     int GetFileError() const;
     // Stops and frees the task when there is one: no event is given after the stop, its part file is
-    // removed and the thread joined. Does nothing when no task is held. From the event routine
-    // itself it only asks the task to stop.
+    // removed and the thread joined, or let go after StopWait. Does nothing when no task is held. From the
+    // event routine itself it only asks the task to stop.
     void DestroyTask();
 
   private:
+    friend void DestroyAllDownloadTasks();
+    struct Stopping;
     void DestroyTaskLocked();
+    Stopping stopTaskLocked(); // takes the task out and asks it to stop
 
     std::mutex controlMutex_;      // AddTask and DestroyTask
     mutable std::mutex taskMutex_; // task_ itself, held only for a pointer copy

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -29,7 +30,9 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -93,6 +96,61 @@ bool RedirectWritesTo(const std::string& path, int replacement) {
     const int fd = DescriptorOf(path);
     return fd >= 0 && dup2(replacement, fd) == fd;
 }
+
+// A pipe whose writes block, as a write to a network file system that hangs: full but for one page, so a
+// write that has begun fills it. `hung()` is true once a writer filled it and so waits for room.
+class HangingPipe {
+  public:
+    HangingPipe() {
+        if (pipe2(fds_, O_CLOEXEC) != 0)
+            return;
+        capacity_ = fcntl(fds_[1], F_GETPIPE_SZ);
+        fcntl(fds_[1], F_SETFL, O_NONBLOCK);
+        const std::string fill(static_cast<size_t>(capacity_ - sysconf(_SC_PAGESIZE)), 'f');
+        size_t written = 0;
+        while (written < fill.size()) {
+            const ssize_t n = write(fds_[1], fill.data() + written, fill.size() - written);
+            if (n <= 0)
+                break;
+            written += static_cast<size_t>(n);
+        }
+        fcntl(fds_[1], F_SETFL, 0);
+    }
+    ~HangingPipe() {
+        release();
+        if (fds_[1] >= 0)
+            close(fds_[1]);
+        if (drain_.joinable())
+            drain_.join();
+        if (fds_[0] >= 0)
+            close(fds_[0]);
+    }
+    int writeEnd() const { return fds_[1]; }
+    // The write end stays only where it was put.
+    void dropOwnWriteEnd() {
+        close(fds_[1]);
+        fds_[1] = -1;
+    }
+    bool hung() const {
+        int queued = 0;
+        return ioctl(fds_[0], FIONREAD, &queued) == 0 && queued == capacity_;
+    }
+    // Reads everything from now on, so the writer goes on; it ends when the last write end closes.
+    void release() {
+        if (drain_.joinable() || fds_[0] < 0)
+            return;
+        drain_ = std::thread([fd = fds_[0]] {
+            char buffer[65536];
+            while (read(fd, buffer, sizeof buffer) > 0) {
+            }
+        });
+    }
+
+  private:
+    int fds_[2] = {-1, -1};
+    int capacity_ = 0;
+    std::thread drain_;
+};
 
 struct LinkCase {
     std::string link;
@@ -587,6 +645,44 @@ TEST_F(FileDownloadDialogTest, LongNamesDownloadWholeAndLongerOnesAreShortened) 
         dialog->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
     }
+}
+
+// A write that hangs, as on a network file system, keeps a download from stopping. The end waits for all
+// downloads at once, then removes their partial files itself.
+TEST_F(FileDownloadDialogTest, ProgramEndRemovesThePartialFilesOfDownloadsStuckInAWrite) {
+    constexpr int kDownloads = 3;
+    std::vector<std::string> folders;
+    std::vector<QPointer<FileDownloadDialog>> dialogs;
+    std::vector<std::unique_ptr<HangingPipe>> pipes;
+    for (int i = 0; i < kDownloads; ++i) {
+        SCOPED_TRACE(i);
+        folders.push_back(dir.file("folder" + std::to_string(i)));
+        std::filesystem::create_directory(folders.back());
+        dialogs.push_back(
+            startTo(local.url("/held/" + std::to_string(i) + ".zip"), folders.back() + "/tool.zip"));
+        ASSERT_TRUE(WaitForFirstPart(dialogs.back()));
+        const std::string partFile = PartFileIn(folders.back());
+        ASSERT_FALSE(partFile.empty());
+        pipes.push_back(std::make_unique<HangingPipe>());
+        ASSERT_TRUE(RedirectWritesTo(partFile, pipes.back()->writeEnd()));
+        pipes.back()->dropOwnWriteEnd();
+        heldGates[i].open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pipes.back()->hung(); }));
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(ExitCodeOf([] { ExitProgram(0); }), 0);
+    const auto took = std::chrono::steady_clock::now() - started;
+    for (const std::string& folder : folders)
+        EXPECT_EQ(PartFileIn(folder), "") << folder;
+    // Each download is given 1 s to stop; waited for one after another they would take 3 s.
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+
+    pipes.clear(); // the writes go on, and the downloads, told to stop, end
+    for (const std::string& folder : folders)
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+    for (auto& dialog : dialogs)
+        delete dialog;
 }
 
 } // namespace
