@@ -244,27 +244,21 @@ class FileDownloadDialogTest : public ::testing::Test {
         s.Get(R"(/[^/]+\.(bin|zip))", [](const auto&, auto& res) {
             res.set_content(Body().data(), Body().size(), "application/zip");
         });
-        // The first 64 KiB, then nothing until the gate opens.
-        s.Get("/files/slow.zip", [this](const auto&, auto& res) {
-            res.set_content_provider(kBodySize, "application/zip",
-                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset == 0)
-                                             return sink.write(Body().data(), 64 * 1024);
-                                         gate.wait();
-                                         return sink.write(Body().data() + offset, kBodySize - offset);
-                                     });
-        });
-        // As slow.zip, each held by its own gate.
-        s.Get(R"(/held/(\d)\.zip)", [this](const httplib::Request& req, auto& res) {
-            Gate& held = heldGates[std::stoi(req.matches[1])];
-            res.set_content_provider(kBodySize, "application/zip",
-                                     [&held](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset == 0)
-                                             return sink.write(Body().data(), 64 * 1024);
-                                         held.wait();
-                                         return sink.write(Body().data() + offset, kBodySize - offset);
-                                     });
-        });
+        // The first 64 KiB, then nothing until the gate opens: slow.zip's own, or the held file's.
+        const auto held = [](Gate& gate) {
+            return [&gate](const auto&, auto& res) {
+                res.set_content_provider(kBodySize, "application/zip",
+                                         [&gate](size_t offset, size_t, httplib::DataSink& sink) {
+                                             if (offset == 0)
+                                                 return sink.write(Body().data(), 64 * 1024);
+                                             gate.wait();
+                                             return sink.write(Body().data() + offset, kBodySize - offset);
+                                         });
+            };
+        };
+        s.Get("/files/slow.zip", held(gate));
+        for (int i = 0; i < static_cast<int>(std::size(heldGates)); ++i)
+            s.Get("/held/" + std::to_string(i) + ".zip", held(heldGates[i]));
         s.Get(R"(/odd/.*)", [this](const httplib::Request& req, auto& res) {
             std::lock_guard lock(targetsMutex);
             targets.push_back(req.target);
