@@ -2,6 +2,7 @@
 
 #include "ui_FileDownloadDialog.h"
 
+#include "platform/Files.h"
 #include "platform/ui/Shell.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <mutex>
 
@@ -58,12 +60,22 @@ DownloadFailure FailureOfFileError(int error) {
     switch (error) {
     case 0:
         return DownloadFailure::None;
+    case ENAMETOOLONG:
+        return DownloadFailure::NameTooLong;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
         return DownloadFailure::DiskFull;
-    default:
+    case EFBIG:
+        return DownloadFailure::FileTooLarge;
+    case EACCES:
+    case EPERM:
+    case EROFS:
         return DownloadFailure::FolderNotWritable;
+    case ENOENT:
+    case ENOTDIR:
+        return DownloadFailure::FolderMissing;
+    default:
+        return DownloadFailure::WriteFailed;
     }
 }
 
@@ -92,7 +104,7 @@ std::string FileNameFromLink(const std::string& link) {
     name = name.trimmed();
     if (name.isEmpty() || name == "." || name == "..")
         return "download";
-    return name.toStdString();
+    return FitFileName(name.toStdString(), NAME_MAX);
 }
 
 void SetSaveLocationResponder(SaveLocationResponder responder) {
@@ -108,10 +120,18 @@ std::string DownloadFailureText(DownloadFailure failure, int status) {
         return "下载失败：无法连接到服务器，请检查网络连接后重试。";
     case DownloadFailure::ServerError:
         return "下载失败：服务器返回错误（HTTP " + std::to_string(status) + "），文件暂时无法下载。";
+    case DownloadFailure::NameTooLong:
+        return "下载失败：文件名太长，请换一个短一些的文件名。";
     case DownloadFailure::DiskFull:
         return "下载失败：磁盘空间不足，请清理磁盘或换一个保存位置。";
+    case DownloadFailure::FileTooLarge:
+        return "下载失败：文件太大，超过了所选位置允许的单个文件大小，请换一个保存位置。";
     case DownloadFailure::FolderNotWritable:
         return "下载失败：无法写入所选文件夹，请换一个保存位置。";
+    case DownloadFailure::FolderMissing:
+        return "下载失败：所选文件夹不存在，请重新选择保存位置。";
+    case DownloadFailure::WriteFailed:
+        return "下载失败：文件无法写入磁盘，请换一个保存位置后重试。";
     case DownloadFailure::Interrupted:
         return "下载失败：连接中断，文件没有下载完整。";
     case DownloadFailure::BadAddress:

@@ -27,8 +27,12 @@ enum class DownloadFailure {
     None,
     NoConnection,
     ServerError,
-    DiskFull,
-    FolderNotWritable,
+    NameTooLong,       // the folder takes no name that long
+    DiskFull,          // no room left, or the quota is used up
+    FileTooLarge,      // larger than a file may grow there
+    FolderNotWritable, // no permission, or a read-only file system
+    FolderMissing,     // the folder is gone, or a file stands in its place
+    WriteFailed,       // any other failure of the file
     Interrupted,
     BadAddress,    // not http or https, or no host
     AddressTooLong // past kDownloadLinkCapacity
@@ -40,7 +44,8 @@ enum class DownloadFailure {
 // like percent-encoded, a backslash of the path read as "/".
 DownloadFailure LinkFailure(const std::string& link);
 // The name the address suggests for the saved file: its last path segment, decoded, without characters
-// that would make it a path; "download" when there is none.
+// that would make it a path, shortened to a name a folder can take (NAME_MAX bytes) with its extension
+// kept; "download" when there is none.
 std::string FileNameFromLink(const std::string& link);
 
 // Tests answer the save question instead of a save dialog: the responder gets the suggested path and

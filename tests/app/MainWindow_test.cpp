@@ -36,8 +36,8 @@ void ClickPageButton(MainWindow& w, int index) {
 // A main window whose music page, served at `route`, counts its loads; the setting names it by
 // `addressPath`. "/video" is a second page.
 struct MusicSite {
-    LocalServer server;
     std::atomic<int> musicHits{0};
+    LocalServer server; // gone before what its handlers use
     AppFixture f;
     MusicSite(const std::string& route, const std::string& addressPath) {
         server.server().Get(route, [this](const httplib::Request&, httplib::Response& res) {
@@ -172,7 +172,7 @@ TEST(MainWindow, PagesStayLockedUntilInitialised) {
 
 TEST(MainWindow, MusicButtonLoadsTheMusicPageOnce) {
     MusicSite site("/default.html", "/default.html");
-    auto& [server, musicHits, f] = site;
+    auto& [musicHits, server, f] = site;
     MainWindow& w = site.open();
     ExpectMusicPageLoadsOnce(w, musicHits);
     EXPECT_EQ(VisiblePage(w), 0);
