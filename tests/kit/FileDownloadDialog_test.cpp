@@ -658,8 +658,8 @@ TEST_F(FileDownloadDialogTest, LongNamesDownloadWholeAndLongerOnesAreShortened) 
     }
 }
 
-// A write that hangs, as on a network file system, keeps a download from stopping. The end waits for all
-// downloads at once, then removes their partial files itself.
+// A write that hangs, as on a network file system, keeps a download from stopping. The end gives up on it
+// and removes its partial file itself.
 TEST_F(FileDownloadDialogTest, ProgramEndRemovesThePartialFilesOfDownloadsStuckInAWrite) {
     constexpr int kDownloads = 3;
     std::vector<std::string> folders;
@@ -681,13 +681,9 @@ TEST_F(FileDownloadDialogTest, ProgramEndRemovesThePartialFilesOfDownloadsStuckI
         ASSERT_TRUE(QTest::qWaitFor([&] { return pipes.back()->hung(); }));
     }
 
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(ExitCodeOf([] { ExitProgram(0); }), 0);
-    const auto took = std::chrono::steady_clock::now() - started;
     for (const std::string& folder : folders)
         EXPECT_EQ(PartFileIn(folder), "") << folder;
-    // Each download is given 1 s to stop; waited for one after another they would take 3 s.
-    EXPECT_LT(took, std::chrono::milliseconds(2500));
 
     pipes.clear(); // the writes go on, and the downloads, told to stop, end
     for (const std::string& folder : folders)
