@@ -46,12 +46,22 @@ for _ in $(seq 1 100); do
 done
 # An update installs itself in the program's own folder: the program runs from a copy made afresh for each
 # run, so the build's program is never replaced and every run starts from the version just built.
-rm -rf build/demo-run
-mkdir build/demo-run
-cp build/澄岚工具箱 build/demo-run/
+export run_folder="$PWD/build/demo-run"
+rm -rf "$run_folder"
+mkdir "$run_folder"
+cp build/澄岚工具箱 "$run_folder/"
+# The program ends an update by starting the build it installed: the site (and the virtual display) stay
+# while any program of the run folder runs.
+run_program() {
+  local status=0
+  "$run_folder/澄岚工具箱" || status=$?
+  while grep -qF "$run_folder/" < <(readlink /proc/[0-9]*/exe 2>/dev/null); do sleep 1; done
+  return "$status"
+}
+export -f run_program
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x800x24" build/demo-run/澄岚工具箱
+  xvfb-run -a -s "-screen 0 1280x800x24" bash -c run_program
 else
-  build/demo-run/澄岚工具箱
+  run_program
 fi

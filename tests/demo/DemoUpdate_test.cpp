@@ -181,8 +181,9 @@ TEST(DemoUpdate, TheOfferedBuildAnnouncesTheVersionItIsOfferedAs) {
 
 namespace {
 
-// Notes where it runs, what lies beside it and what the site serves, then leaves what an update leaves and
-// takes its own name as an installed update does.
+// Notes where it runs, what lies beside it and what the site serves, leaves what an update leaves, and
+// ends by starting the build it installed: a program of its folder that takes its name and, once this one
+// has ended, reads the site again.
 constexpr char kProgram[] = R"sh(#!/usr/bin/env bash
 fetch() { exec 3<>"/dev/tcp/127.0.0.1/$DEMO_PORT"; printf 'GET %s HTTP/1.0\r\n\r\n' "$1" >&3; cat <&3; }
 here=$(cd "$(dirname "$0")" && pwd)
@@ -190,8 +191,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 fetch /info.txt > "$NOTES/info.seen"
 fetch /update.txt > "$NOTES/update.seen"
 touch "$here/.hidden" "$here/更新内容.txt"
-printf '#!/bin/sh\necho installed\n' > "$here/澄岚工具箱x"
-mv "$here/澄岚工具箱x" "$0"
+cp "$BASH" "$here/澄岚工具箱x"
+"$here/澄岚工具箱x" -c "$(declare -f fetch)"'
+  mv "$1/澄岚工具箱x" "$1/澄岚工具箱"
+  while kill -0 "$2" 2>/dev/null; do sleep 0.05; done
+  fetch /info.txt > "$NOTES/after.seen"' installed "$here" "$$" > /dev/null 2>&1 &
+# The program's start of the installed build returns once that build runs.
+until readlink "/proc/$!/exe" | grep -qF "$here/"; do sleep 0.01; done
 )sh";
 
 // scripts/run-demo.sh in a copy of the tree where the set-up and cmake do nothing, with the built demo
@@ -217,7 +223,8 @@ class RunDemo : public ::testing::Test {
 
     // Runs the demo command; its exit code. `errors` gets its error output.
     int run(const QStringList& arguments, std::string* errors = nullptr) {
-        std::filesystem::remove(notes);
+        for (const char* seen : {"notes.txt", "info.seen", "update.seen", "after.seen"})
+            std::filesystem::remove(root.file(seen));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PATH", QString::fromStdString(root.file("tools")) + ":" + env.value("PATH"));
@@ -241,7 +248,7 @@ class RunDemo : public ::testing::Test {
 } // namespace
 
 // Each run starts the program from a fresh copy, so what an update installs never reaches the build's
-// program, and each argument makes the site play its situation.
+// program; each argument makes the site play its situation, and the site stays up for the installed build.
 TEST_F(RunDemo, RunsAFreshCopyOfTheProgramAgainstTheSituationAsked) {
     const std::string built = Read(program);
     struct Case {
@@ -261,6 +268,8 @@ TEST_F(RunDemo, RunsAFreshCopyOfTheProgramAgainstTheSituationAsked) {
         EXPECT_EQ(Read(notes), root.file("build/demo-run") + "\n澄岚工具箱 \n");
         EXPECT_EQ(Read(program), built);
         EXPECT_EQ(Between(ToText(Body(Read(root.file("info.seen")))), "版本头【", "】版本尾"), c.version);
+        EXPECT_EQ(Between(ToText(Body(Read(root.file("after.seen")))), "版本头【", "】版本尾"), c.version)
+            << "the site ended before the installed build";
         EXPECT_EQ(Body(Read(root.file("update.seen"))), Read(kSiteDir + c.update));
     }
 }
