@@ -58,10 +58,9 @@ run_program() {
   while grep -qF "$run_folder/" < <(readlink /proc/[0-9]*/exe 2>/dev/null); do sleep 1; done
   return "$status"
 }
-export -f run_program
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x800x24" bash -c run_program
+  xvfb-run -a -s "-screen 0 1280x800x24" bash -c "$(declare -f run_program); run_program"
 else
   run_program
 fi

@@ -213,6 +213,12 @@ class RunDemo : public ::testing::Test {
         Executable(root.file("scripts/run-demo.sh"), Read(CLT_SOURCE_DIR "/scripts/run-demo.sh"));
         Write(root.file("scripts/setup.sh"), "exit 0\n");
         Executable(root.file("tools/cmake"), "#!/bin/sh\nexit 0\n");
+        // xvfb-run is a plain sh script: what it runs gets no shell functions from the caller.
+        Executable(root.file("tools/xvfb-run"), "#!/bin/sh\ntouch \"$NOTES/virtual-display\"\n"
+                                                "while [ \"$1\" = -a ] || [ \"$1\" = -s ]; do\n"
+                                                "  [ \"$1\" = -s ] && shift; shift\n"
+                                                "done\n"
+                                                "exec \"$@\"\n");
         Write(root.file("build/CMakeCache.txt"), "CLT_DEMO_PORT:STRING=" + std::to_string(port) + "\n");
         std::filesystem::create_directories(root.file("build/demo"));
         std::filesystem::create_symlink(CLT_BINARY_DIR "/demo/demo_server",
@@ -221,14 +227,18 @@ class RunDemo : public ::testing::Test {
         Executable(program, kProgram);
     }
 
-    // Runs the demo command; its exit code. `errors` gets its error output.
-    int run(const QStringList& arguments, std::string* errors = nullptr) {
-        for (const char* seen : {"notes.txt", "info.seen", "update.seen", "after.seen"})
+    // Runs the demo command, on a display or without one; its exit code. `errors` gets its error output.
+    int run(const QStringList& arguments, bool display, std::string* errors = nullptr) {
+        for (const char* seen : {"notes.txt", "info.seen", "update.seen", "after.seen", "virtual-display"})
             std::filesystem::remove(root.file(seen));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PATH", QString::fromStdString(root.file("tools")) + ":" + env.value("PATH"));
-        env.insert("DISPLAY", ":0"); // the program as it is, not under a virtual display
+        env.remove("WAYLAND_DISPLAY");
+        if (display)
+            env.insert("DISPLAY", ":0");
+        else
+            env.remove("DISPLAY");
         env.remove("CLT_DEMO_PORT");
         env.insert("DEMO_PORT", QString::number(port));
         env.insert("NOTES", QString::fromStdString(root.path()));
@@ -253,18 +263,20 @@ TEST_F(RunDemo, RunsAFreshCopyOfTheProgramAgainstTheSituationAsked) {
     const std::string built = Read(program);
     struct Case {
         QStringList arguments;
+        bool display;
         std::string version;
         std::string update; // the update page played in place of /update.txt
     };
-    const Case cases[] = {{{}, "V5.5", "/update.txt"},
-                          {{"update"}, "V5.6", "/update.txt"},
-                          {{"update-tampered"}, "V5.6", "/update-tampered.txt"},
-                          {{"update-wrongkey"}, "V5.6", "/update-wrongkey.txt"},
-                          {{"update"}, "V5.6", "/update.txt"}};
+    const Case cases[] = {{{}, true, "V5.5", "/update.txt"},
+                          {{"update"}, false, "V5.6", "/update.txt"},
+                          {{"update-tampered"}, true, "V5.6", "/update-tampered.txt"},
+                          {{"update-wrongkey"}, false, "V5.6", "/update-wrongkey.txt"},
+                          {{"update"}, true, "V5.6", "/update.txt"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(" ").toStdString());
+        SCOPED_TRACE(c.arguments.join(" ").toStdString() + (c.display ? "" : " (no display)"));
         std::string errors;
-        ASSERT_EQ(run(c.arguments, &errors), 0) << errors;
+        ASSERT_EQ(run(c.arguments, c.display, &errors), 0) << errors;
+        EXPECT_EQ(std::filesystem::exists(root.file("virtual-display")), !c.display);
         EXPECT_EQ(Read(notes), root.file("build/demo-run") + "\n澄岚工具箱 \n");
         EXPECT_EQ(Read(program), built);
         EXPECT_EQ(Between(ToText(Body(Read(root.file("info.seen")))), "版本头【", "】版本尾"), c.version);
@@ -278,7 +290,7 @@ TEST_F(RunDemo, RefusesAnUnknownSituationBeforeStartingAnything) {
     for (const QStringList& arguments : {QStringList{"updates"}, QStringList{"update", "update-tampered"}}) {
         SCOPED_TRACE(arguments.join(" ").toStdString());
         std::string errors;
-        EXPECT_EQ(run(arguments, &errors), 1);
+        EXPECT_EQ(run(arguments, false, &errors), 1);
         EXPECT_NE(errors.find("run-demo: unknown argument"), std::string::npos) << errors;
         EXPECT_FALSE(std::filesystem::exists(notes));
     }
