@@ -143,9 +143,9 @@ void MainWindow::MainWindowOnCreated() {
         }
     }
 
-    globals_.VersionText.set("V5.5");
+    globals_.VersionText.set(settings_.versionText);
     globals_.InitialisedFlag = 0;
-    ui_->窗口EX1->setTitleText("澄岚工具箱 5.5");
+    ui_->窗口EX1->setTitleText(settings_.titleText);
 
     homePage_ = new HomePage(globals_, settings_.linkNewsPageAddress, [this] { ShowInitialisingTip(); });
     AttachPageWindow(homePage_);
