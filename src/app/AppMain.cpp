@@ -49,17 +49,16 @@ void InitializeRuntime() {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=2");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
-} // namespace
 
-QTranslator* InstallQtTranslations() {
+// Qt's own texts (the buttons and labels of its standard dialogs and boxes) in the program's language,
+// when the system has a translation of them.
+void InstallQtTranslations() {
     auto* translator = new QTranslator(qApp);
     if (!translator->load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-        !QCoreApplication::installTranslator(translator)) {
+        !QCoreApplication::installTranslator(translator))
         delete translator;
-        return nullptr;
-    }
-    return translator;
 }
+} // namespace
 
 int AppMain(int argc, char** argv) {
     return AppMain(argc, argv, AppSettings::Compiled());
