@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "platform/Curl.h"
 #include "platform/Files.h"
+#include "platform/RuntimeFolderNote.h"
 #include "platform/ui/EndSignals.h"
 #include "platform/ui/ProgramEnd.h"
 #include "state/Globals.h"
@@ -25,11 +26,10 @@ int StartupRoutine() {
 namespace {
 QtMessageHandler passOn = nullptr;
 
-// Qt reads XDG_RUNTIME_DIR at start and at every opened address, and warns each time when it is unset (a
-// session without a login manager, su, a container). The program needs no such folder (its guard falls
-// back to /tmp), so the note stays off the terminal; every other message passes on.
+// The single-instance guard falls back to /tmp when there is no runtime folder; every message but the
+// note on its absence passes on.
 void KeepRuntimeFolderNoteQuiet(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    if (IsRuntimeFolderNote(type, message))
         return;
     if (passOn)
         passOn(type, context, message);

@@ -1,7 +1,9 @@
 #include "app/AppMain.h"
+#include "app/AppSettings.h"
 #include "app/ProcessWindows.h"
 #include "kit/GroupphotoEx.h"
 #include "platform/Download.h"
+#include "platform/NamedGuard.h"
 #include "platform/TaskParam.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TopLevelWindows.h"
@@ -14,6 +16,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +130,10 @@ Finished RunOffscreen(const QString& program, const QStringList& arguments, cons
     finished.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     finished.output = p.readAllStandardOutput().toStdString();
     finished.errors = p.readAllStandardError().toStdString();
+    // Without a runtime folder the program's guard lies in /tmp, outside the test's folders.
+    if (runtimeFolder.empty())
+        ::unlink(NamedGuardPath(FolderGuardName(AppSettings().instanceGuardName, dataHome + "澄岚工具箱/"), "/tmp")
+                     .c_str());
     return finished;
 }
 
@@ -147,6 +155,33 @@ TEST(ProgramState, QtsOwnDialogsShowChineseTexts) {
         EXPECT_NE(("\n" + start.output).find("\n" + std::string(c.name) + "=" + c.text + "\n"),
                   std::string::npos)
             << c.name << " in\n" << start.output;
+}
+
+// Of Qt's notes on the runtime folder only the one on an unset XDG_RUNTIME_DIR stays off the terminal and
+// the build log, in the program and in the two build tools that paint. Each tool here stops on its
+// arguments once it has made its application, which is when Qt writes the note.
+TEST(RuntimeFolderNote, OnlyTheNoteOnAnUnsetFolderIsKeptQuiet) {
+    TempDir temp;
+    const QString out = QString::fromStdString(temp.file("out"));
+    const struct {
+        const char* what;
+        QString program;
+        QStringList arguments;
+    } tools[] = {{"program start", CLT_START_PROBE, {}},
+                 {"artwork generator", CLT_ARTWORK_GENERATOR, {}},
+                 {"demo site builder", CLT_SITE_BUILDER, {out, out, "ftp://127.0.0.1/"}}};
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.what);
+        TempDir data;
+        const Finished unset = RunOffscreen(tool.program, tool.arguments, data.path(), "");
+        ASSERT_NE(unset.exitCode, -1);
+        EXPECT_EQ(unset.errors.find("XDG_RUNTIME_DIR"), std::string::npos) << unset.errors;
+        TempDir open; // a runtime folder others may read
+        ASSERT_EQ(::chmod(open.path().c_str(), 0755), 0);
+        const Finished wrong = RunOffscreen(tool.program, tool.arguments, data.path(), open.path());
+        EXPECT_NE(wrong.errors.find("QStandardPaths: wrong permissions on runtime directory"), std::string::npos)
+            << wrong.errors;
+    }
 }
 
 TEST(ProcessWindows, OwnedBoxDefaultsToTheFirstShownWindowAndItsOwnTitleAndIcon) {
