@@ -132,8 +132,9 @@ Finished RunOffscreen(const QString& program, const QStringList& arguments, cons
     finished.errors = p.readAllStandardError().toStdString();
     // Without a runtime folder the program's guard lies in /tmp, outside the test's folders.
     if (runtimeFolder.empty())
-        ::unlink(NamedGuardPath(FolderGuardName(AppSettings().instanceGuardName, dataHome + "澄岚工具箱/"), "/tmp")
-                     .c_str());
+        ::unlink(
+            NamedGuardPath(FolderGuardName(AppSettings().instanceGuardName, dataHome + "澄岚工具箱/"), "/tmp")
+                .c_str());
     return finished;
 }
 
@@ -149,12 +150,16 @@ TEST(ProgramState, QtsOwnDialogsShowChineseTexts) {
     const struct {
         const char* name;
         const char* text;
-    } cases[] = {{"save", "保存(&S)"}, {"save-cancel", "取消"}, {"look-in", "查找范围："},
-                 {"ok", "确定"},       {"cancel", "取消"}};
+    } cases[] = {{"save", "保存(&S)"},
+                 {"save-cancel", "取消"},
+                 {"look-in", "查找范围："},
+                 {"ok", "确定"},
+                 {"cancel", "取消"}};
     for (const auto& c : cases)
         EXPECT_NE(("\n" + start.output).find("\n" + std::string(c.name) + "=" + c.text + "\n"),
                   std::string::npos)
-            << c.name << " in\n" << start.output;
+            << c.name << " in\n"
+            << start.output;
 }
 
 // Of Qt's notes on the runtime folder only the one on an unset XDG_RUNTIME_DIR stays off the terminal and
@@ -179,7 +184,8 @@ TEST(RuntimeFolderNote, OnlyTheNoteOnAnUnsetFolderIsKeptQuiet) {
         TempDir open; // a runtime folder others may read
         ASSERT_EQ(::chmod(open.path().c_str(), 0755), 0);
         const Finished wrong = RunOffscreen(tool.program, tool.arguments, data.path(), open.path());
-        EXPECT_NE(wrong.errors.find("QStandardPaths: wrong permissions on runtime directory"), std::string::npos)
+        EXPECT_NE(wrong.errors.find("QStandardPaths: wrong permissions on runtime directory"),
+                  std::string::npos)
             << wrong.errors;
     }
 }
