@@ -14,6 +14,10 @@
 #include <QLoggingCategory>
 #include <QTranslator>
 
+#include <clocale>
+#include <langinfo.h>
+#include <string>
+#include <strings.h>
 #include <unistd.h>
 
 void EmptyStartupStep() {}
@@ -50,6 +54,21 @@ void InitializeRuntime() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
+// The program's texts are UTF-8 and Qt hands them on as such, but Qt keeps the environment's character
+// type: with no locale set (LANG unset or C, as in a plain container) Xlib then stores the window titles
+// that older window managers and tools read (WM_NAME) as Latin-1, and they show mojibake. The character
+// type is switched to the UTF-8 form of the same locale, or to C.UTF-8.
+void UseUtf8CharacterType() {
+    const char* codeset = nl_langinfo(CODESET);
+    if (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "utf8") == 0)
+        return;
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    std::string name = current ? current : "C";
+    name = name.substr(0, name.find_first_of(".@")) + ".UTF-8";
+    if (!std::setlocale(LC_CTYPE, name.c_str()) && !std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "C.utf8");
+}
+
 // Qt's own texts (the buttons and labels of its standard dialogs and boxes) in the program's language,
 // when the system has a translation of them.
 void InstallQtTranslations() {
@@ -67,6 +86,7 @@ int AppMain(int argc, char** argv) {
 int AppMain(int argc, char** argv, const AppSettings& settings) {
     InitializeRuntime();
     QApplication app(argc, argv);
+    UseUtf8CharacterType(); // after the application, which sets the locale from the environment
     InstallQtTranslations();
     QApplication::setQuitOnLastWindowClosed(false);
     SetCurrentFolder(RunDirectory());
