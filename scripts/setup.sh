@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools libqt6opengl6-dev
   qt6-translations-l10n
   libgl-dev libegl-dev libxkbcommon-dev libx11-dev libxcb1-dev
-  libcurl4-openssl-dev libpcre2-dev libminizip-dev zlib1g-dev libsodium-dev libgif-dev
+  libcurl4-openssl-dev libpcre2-dev libminizip-dev zlib1g-dev libsodium-dev libgif-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth x11-apps xdotool imagemagick fonts-wqy-microhei ca-certificates
   unzip curl minisign openssl xdg-utils

@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "app/HomePageMarkers.h"
+#include "kit/DecodePicture.h"
 #include "kit/PictureEx.h"
 #include "kit/Timer.h"
 #include "net/TextBetween.h"
@@ -11,6 +12,7 @@
 namespace {
 // A slide is 675 x 200 pixels; pictures far past that are refused before they are read whole.
 constexpr std::uint64_t kMaxSlidePictureBytes = 8 * 1024 * 1024;
+constexpr int kSlidePictureScale = 2;
 } // namespace
 
 Bytes SlideDotActive() {
@@ -24,15 +26,16 @@ Bytes SlideDotInactive() {
 HomeCarousel::HomeCarousel(Globals& globals, CarouselControls controls,
                            std::function<void()> showInitialisingTip, QObject* parent)
     : QObject(parent), globals_(globals), controls_(controls),
-      showInitialisingTip_(std::move(showInitialisingTip)), runs_(std::make_shared<Runs>(this)) {}
+      showInitialisingTip_(std::move(showInitialisingTip)), runs_(std::make_shared<Runs>(this)),
+      pictureBox_(controls.picture->size() * kSlidePictureScale) {}
 
 std::function<void()> HomeCarousel::threadStarter() const {
-    return [runs = runs_, globals = &globals_] {
-        StartThread([runs, globals] { LoadCarousel(runs, *globals); });
+    return [runs = runs_, globals = &globals_, box = pictureBox_] {
+        StartThread([runs, globals, box] { LoadCarousel(runs, *globals, box); });
     };
 }
 
-void HomeCarousel::LoadCarousel(const std::shared_ptr<Runs>& runs, Globals& globals) {
+void HomeCarousel::LoadCarousel(const std::shared_ptr<Runs>& runs, Globals& globals, QSize pictureBox) {
     const int run = BeginRun(*runs);
     const std::string page = globals.InfoPageText.get();
     std::array<std::string, 5> links;
@@ -55,9 +58,9 @@ void HomeCarousel::LoadCarousel(const std::shared_ptr<Runs>& runs, Globals& glob
         HttpReadLimits limits;
         limits.maxBodyBytes = kMaxSlidePictureBytes;
         Bytes picture = HttpReadFile(pictureUrls[i], limits);
-        // Decoded here, so the window thread never waits on a large picture; one past the size bound
-        // counts as a refused download.
-        const std::optional<QImage> decoded = DecodePicture(picture);
+        // Decoded here and scaled to the slide, so the window thread never waits on a large picture and a
+        // slide keeps no more than it shows; one past the decoding bound counts as a refused download.
+        const std::optional<QImage> decoded = DecodePicture(picture, pictureBox);
         if (!decoded)
             picture.clear();
         HandOff<HomeCarousel>(runs, run,

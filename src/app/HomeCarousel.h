@@ -8,6 +8,7 @@
 #include "state/Globals.h"
 
 #include <QObject>
+#include <QSize>
 
 #include <array>
 #include <functional>
@@ -50,7 +51,7 @@ class HomeCarousel : public QObject {
 
   private:
     using Runs = LoadRuns<HomeCarousel>;
-    static void LoadCarousel(const std::shared_ptr<Runs>& runs, Globals& globals);
+    static void LoadCarousel(const std::shared_ptr<Runs>& runs, Globals& globals, QSize pictureBox);
     void ShowSlideNow(int k);
     // Timer `running` gets the slide period, the four others stop.
     void RunOnlyTimer(int running);
@@ -59,6 +60,8 @@ class HomeCarousel : public QObject {
     CarouselControls controls_;
     std::function<void()> showInitialisingTip_;
     std::shared_ptr<Runs> runs_;
+    // The most a slide's decoded picture keeps: twice the large picture's size, for a screen at 200%.
+    QSize pictureBox_;
     int slidePeriodMs_ = 3000;
 };
 

@@ -59,7 +59,7 @@ MainWindow::MainWindow(Globals& globals, AppSettings settings, QWidget* parent)
     // The web view reports its address in URL normal form; the music address is kept in that form too,
     // so the "already showing it" test compares like with like.
     if (const std::string web = NormaliseWebAddress(settings_.musicPageAddress); !web.empty())
-        settings_.musicPageAddress = QUrl(QString::fromStdString(web)).toString().toStdString();
+        settings_.musicPageAddress = WebUrl(web).toString().toStdString();
     ui_->公告标签->setCaption("公告：载入中请稍后！");
     ui_->图片框EX1->setPicture(ArtworkBytes(":/main/logo.png"));
     if (!settings_.visitCounterAddress.empty())

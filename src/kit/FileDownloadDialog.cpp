@@ -2,6 +2,7 @@
 
 #include "ui_FileDownloadDialog.h"
 
+#include "platform/Files.h"
 #include "platform/ui/Shell.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <mutex>
 
@@ -58,12 +60,22 @@ DownloadFailure FailureOfFileError(int error) {
     switch (error) {
     case 0:
         return DownloadFailure::None;
+    case ENAMETOOLONG:
+        return DownloadFailure::NameTooLong;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
         return DownloadFailure::DiskFull;
-    default:
+    case EFBIG:
+        return DownloadFailure::FileTooLarge;
+    case EACCES:
+    case EPERM:
+    case EROFS:
         return DownloadFailure::FolderNotWritable;
+    case ENOENT:
+    case ENOTDIR:
+        return DownloadFailure::FolderMissing;
+    default:
+        return DownloadFailure::WriteFailed;
     }
 }
 
@@ -84,10 +96,6 @@ DownloadFailure LinkFailure(const std::string& link) {
     return NormaliseWebAddress(link).empty() ? DownloadFailure::BadAddress : DownloadFailure::None;
 }
 
-bool IsDownloadableLink(const std::string& link) {
-    return LinkFailure(link) == DownloadFailure::None;
-}
-
 std::string FileNameFromLink(const std::string& link) {
     QString name = QUrl(Q(link)).fileName(QUrl::FullyDecoded);
     for (QChar& c : name)
@@ -96,7 +104,7 @@ std::string FileNameFromLink(const std::string& link) {
     name = name.trimmed();
     if (name.isEmpty() || name == "." || name == "..")
         return "download";
-    return name.toStdString();
+    return FitFileName(name.toStdString(), NAME_MAX);
 }
 
 void SetSaveLocationResponder(SaveLocationResponder responder) {
@@ -112,10 +120,18 @@ std::string DownloadFailureText(DownloadFailure failure, int status) {
         return "下载失败：无法连接到服务器，请检查网络连接后重试。";
     case DownloadFailure::ServerError:
         return "下载失败：服务器返回错误（HTTP " + std::to_string(status) + "），文件暂时无法下载。";
+    case DownloadFailure::NameTooLong:
+        return "下载失败：文件名太长，请换一个短一些的文件名。";
     case DownloadFailure::DiskFull:
         return "下载失败：磁盘空间不足，请清理磁盘或换一个保存位置。";
+    case DownloadFailure::FileTooLarge:
+        return "下载失败：文件太大，超过了所选位置允许的单个文件大小，请换一个保存位置。";
     case DownloadFailure::FolderNotWritable:
         return "下载失败：无法写入所选文件夹，请换一个保存位置。";
+    case DownloadFailure::FolderMissing:
+        return "下载失败：所选文件夹不存在，请重新选择保存位置。";
+    case DownloadFailure::WriteFailed:
+        return "下载失败：文件无法写入磁盘，请换一个保存位置后重试。";
     case DownloadFailure::Interrupted:
         return "下载失败：连接中断，文件没有下载完整。";
     case DownloadFailure::BadAddress:
@@ -135,8 +151,8 @@ struct FileDownloadDialog::Watch {
     std::atomic<int> status{0};
 };
 
-FileDownloadDialog::FileDownloadDialog(const std::string& link, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::FileDownloadDialog>()), link_(link) {
+FileDownloadDialog::FileDownloadDialog(const std::string& link, QueryEncoding linkQuery, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::FileDownloadDialog>()), link_(link), linkQuery_(linkQuery) {
     ui_->setupUi(this);
     setFixedSize(size());
     ui_->文件名标签->setText(QStringLiteral("文件名：") + Q(FileNameFromLink(link)));
@@ -198,7 +214,7 @@ void FileDownloadDialog::start(const std::string& savePath) {
     samples_.clear();
 
     TaskParam param;
-    param.Url = NormaliseWebAddress(link_);
+    param.Url = BrowserRequestAddress(NormaliseWebAddress(link_, linkQuery_));
     param.LocalFile = savePath;
     param.EventRoutine = [watch = watch_](int type, int, std::int64_t value, int fourth, int fifth) {
         if (type == DownloadEventTotalLength) {
@@ -315,8 +331,8 @@ void FileDownloadDialog::fail(DownloadFailure failure, int status) {
     emit ended(state_);
 }
 
-FileDownloadDialog* StartSystemDownload(const std::string& link) {
-    auto* dialog = new FileDownloadDialog(link);
+FileDownloadDialog* StartSystemDownload(const std::string& link, QueryEncoding linkQuery) {
+    auto* dialog = new FileDownloadDialog(link, linkQuery);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     // Asked once the dialog is on screen, so the question stands over it.

@@ -4,6 +4,7 @@
 // progress, speed and time left, can be cancelled at any moment, and says in plain words why a download
 // failed.
 #include "platform/Download.h"
+#include "platform/WireAddress.h"
 
 #include <QDialog>
 
@@ -26,20 +27,25 @@ enum class DownloadFailure {
     None,
     NoConnection,
     ServerError,
-    DiskFull,
-    FolderNotWritable,
+    NameTooLong,       // the folder takes no name that long
+    DiskFull,          // no room left, or the quota is used up
+    FileTooLarge,      // larger than a file may grow there
+    FolderNotWritable, // no permission, or a read-only file system
+    FolderMissing,     // the folder is gone, or a file stands in its place
+    WriteFailed,       // any other failure of the file
     Interrupted,
     BadAddress,    // not http or https, or no host
     AddressTooLong // past kDownloadLinkCapacity
 };
 
 // Why a link cannot be fetched at all, or None: any http or https address with a host that fits
-// kDownloadLinkCapacity can. The dialog fetches it as the browser hand-off would open it
-// (NormaliseWebAddress): spaces, quotes and the like percent-encoded.
+// kDownloadLinkCapacity can. The dialog fetches it as a browser requests it (NormaliseWebAddress): non-ASCII
+// as UTF-8 in the path and in the encoding of the page it was found on in the query, spaces, quotes and the
+// like percent-encoded, a backslash of the path read as "/".
 DownloadFailure LinkFailure(const std::string& link);
-bool IsDownloadableLink(const std::string& link);
 // The name the address suggests for the saved file: its last path segment, decoded, without characters
-// that would make it a path; "download" when there is none.
+// that would make it a path, shortened to a name a folder can take (NAME_MAX bytes) with its extension
+// kept; "download" when there is none.
 std::string FileNameFromLink(const std::string& link);
 
 // Tests answer the save question instead of a save dialog: the responder gets the suggested path and
@@ -55,7 +61,9 @@ class FileDownloadDialog : public QDialog {
   public:
     enum class State { Asking, Running, Done, Failed, Cancelled };
 
-    explicit FileDownloadDialog(const std::string& link, QWidget* parent = nullptr);
+    // `linkQuery`: the encoding of the page the link was found on; UTF-8 for one from outside a page.
+    explicit FileDownloadDialog(const std::string& link, QueryEncoding linkQuery = QueryEncoding::Utf8,
+                                QWidget* parent = nullptr);
     ~FileDownloadDialog() override;
 
     // Asks where to save, starting in the user's download folder (made when missing, else the home folder)
@@ -87,6 +95,7 @@ class FileDownloadDialog : public QDialog {
 
     std::unique_ptr<Ui::FileDownloadDialog> ui_;
     std::string link_;
+    QueryEncoding linkQuery_;
     std::string savePath_;
     State state_ = State::Asking;
     DownloadFailure failure_ = DownloadFailure::None;
@@ -98,4 +107,5 @@ class FileDownloadDialog : public QDialog {
 
 // Hands a link to a new download dialog, which shows itself and asks where to save. A link that cannot be
 // fetched shows the dialog with the reason and asks nothing. Returns the dialog (deleted when closed).
-FileDownloadDialog* StartSystemDownload(const std::string& link);
+FileDownloadDialog* StartSystemDownload(const std::string& link,
+                                        QueryEncoding linkQuery = QueryEncoding::Utf8);

@@ -38,12 +38,12 @@ HtmlViewer::HtmlViewer(QWidget* parent) : QWidget(parent) {
 }
 
 bool HtmlViewer::setAddress(const std::string& address) {
-    // A bare host name gets "http://", as the browser hand-off does; anything else keeps its scheme.
-    QString text =
-        address.empty() ? QStringLiteral("about:blank") : QString::fromStdString(address).trimmed();
-    if (const std::string web = NormaliseWebAddress(address); !web.empty())
-        text = QString::fromStdString(web);
-    const QUrl url(text);
+    // A web address goes as the browser hand-off writes it (a bare host name gets "http://"); anything else
+    // keeps its scheme.
+    const std::string web = NormaliseWebAddress(address);
+    const QUrl url = !web.empty()      ? WebUrl(web)
+                     : address.empty() ? QUrl(QStringLiteral("about:blank"))
+                                       : QUrl(QString::fromStdString(address).trimmed());
     if (!IsAllowedAddress(url))
         return false;
     if (!view_) {

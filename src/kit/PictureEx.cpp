@@ -1,23 +1,9 @@
 #include "kit/PictureEx.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "kit/DecodePicture.h"
+
 #include <QMouseEvent>
 #include <QPainter>
-
-std::optional<QImage> DecodePicture(const Bytes& picture) {
-    if (picture.empty())
-        return QImage();
-    QBuffer buffer;
-    buffer.setData(QByteArray::fromRawData(picture.data(), static_cast<qsizetype>(picture.size())));
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The size comes from the header, before any pixel is allocated.
-    const QSize size = reader.size();
-    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
-        return std::nullopt;
-    return reader.read();
-}
 
 PictureEx::PictureEx(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);

@@ -7,22 +7,12 @@
 #include <QImage>
 #include <QWidget>
 
-#include <optional>
-
-// Pictures larger than this on either side are not decoded: no control of the program is near it, and a
-// small file can claim a size whose pixels would take gigabytes.
-inline constexpr int kMaxPictureSide = 4096;
-
-// Decodes picture bytes; safe on any thread. nullopt for a picture past kMaxPictureSide, a null image for
-// bytes that do not decode.
-std::optional<QImage> DecodePicture(const Bytes& picture);
-
 class PictureEx : public QWidget {
     Q_OBJECT
   public:
     explicit PictureEx(QWidget* parent = nullptr);
 
-    // Bytes that do not decode, or past the size bound, show nothing.
+    // Bytes that do not decode, or not within the decoding bound, show nothing.
     void setPicture(const Bytes& picture);
     // As setPicture, with the bytes already decoded (on a worker, or read from another control).
     void setPicture(const Bytes& picture, const QImage& decoded);

@@ -6,16 +6,20 @@
 #include "platform/WireAddress.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <random>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,26 +60,91 @@ struct DownloadTask {
         if (!stop && param.EventRoutine)
             param.EventRoutine(type, id, value, fourth, fifth);
     }
+
+    // The part file lies in the folder held open here, so it is found even after the folder moved. Whoever
+    // takes its name (the task to put it in place, or the owner of a task let go) alone deals with it.
+    std::mutex partMutex;
+    int folderFd = -1;
+    std::string partName;
+
+    std::string takePartName() {
+        std::lock_guard lock(partMutex);
+        return std::exchange(partName, {});
+    }
+    void removePartFile() {
+        if (const std::string name = takePartName(); !name.empty())
+            unlinkat(folderFd, name.c_str(), 0);
+    }
+    ~DownloadTask() {
+        if (folderFd >= 0)
+            close(folderFd);
+    }
 };
 
 namespace {
 
-// A new file beside `localFile` under a name nobody else has: created exclusively and never through a
-// link, so nothing planted in the folder beforehand receives the body or is put in place of the download.
-// -1 when no such file can be made.
-int CreatePartFile(const std::string& localFile, std::string& partPath) {
+// A new file in the folder of LocalFile under a name nobody else has: created exclusively and never through
+// a link, so nothing planted in the folder beforehand receives the body or is put in place of the download.
+// Its name keeps as much of the final name as the folder's name limit leaves beside the unique tail, so a
+// final name of any length that the folder takes has a part file too. -1 with errno set when none can be
+// made, or when the final name itself cannot be made there: that is told before anything is fetched.
+int CreatePartFile(DownloadTask& task) {
     static std::atomic<unsigned> counter{0};
     static const unsigned salt = std::random_device{}();
+    std::string folder, name;
+    if (!SplitParentAndName(task.param.LocalFile, folder, name)) {
+        errno = EISDIR;
+        return -1;
+    }
+    const int folderFd = open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return -1;
+    {
+        std::lock_guard lock(task.partMutex);
+        task.folderFd = folderFd;
+    }
+    const long limit = fpathconf(folderFd, _PC_NAME_MAX);
+    const size_t nameMax = limit > 0 && limit < NAME_MAX ? static_cast<size_t>(limit) : NAME_MAX;
+    if (name.size() > nameMax) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    struct stat st {};
+    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT)
+        return -1;
+    constexpr size_t kTailLength = sizeof ".part.0123456789ab" - 1;
+    size_t kept = nameMax > kTailLength ? nameMax - kTailLength : 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".part.%08x%04x", salt ^ static_cast<unsigned>(getpid()),
+        char tail[32];
+        std::snprintf(tail, sizeof tail, ".part.%08x%04x", salt ^ static_cast<unsigned>(getpid()),
                       counter++ & 0xFFFF);
-        partPath = localFile + suffix;
-        const int fd = open(partPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        const std::string partName = CutToBytes(name, kept) + tail;
+        const int fd =
+            openat(folderFd, partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            std::lock_guard lock(task.partMutex);
+            task.partName = partName;
             return fd;
+        }
+        if (errno == ENAMETOOLONG && kept > 0)
+            kept = 0; // a file system that takes fewer bytes than it says
+        else if (errno != EEXIST)
+            return -1;
     }
     return -1;
+}
+
+// The whole file goes to the name that was chosen, or nowhere: a folder moved away meanwhile is told as
+// missing. rename replaces a link at the final name, never writes through it.
+bool PutInPlace(DownloadTask& task) {
+    const std::string partName = task.takePartName();
+    if (partName.empty())
+        return false; // removed by an owner that let the task go
+    if (renameat(task.folderFd, partName.c_str(), AT_FDCWD, task.param.LocalFile.c_str()) == 0)
+        return true;
+    task.noteFileError(errno);
+    unlinkat(task.folderFd, partName.c_str(), 0);
+    return false;
 }
 
 struct Transfer {
@@ -181,27 +250,19 @@ Outcome Fetch(DownloadTask& task, int fd) {
 }
 
 void RunTask(std::shared_ptr<DownloadTask> task) {
-    const std::string localFile = task->param.LocalFile;
     Outcome outcome;
-    std::string partPath;
-    const int fd = task->param.Url.empty() || localFile.empty() ? -1 : CreatePartFile(localFile, partPath);
-    if (fd < 0 && !task->param.Url.empty() && !localFile.empty())
-        task->noteFileError(errno);
-    if (fd >= 0) {
-        outcome = Fetch(*task, fd);
-        const bool closed = close(fd) == 0; // a failed close can mean a short file
-        if (!closed)
+    if (!task->param.Url.empty() && !task->param.LocalFile.empty()) {
+        const int fd = CreatePartFile(*task);
+        if (fd < 0) {
             task->noteFileError(errno);
-        // rename replaces a link at the final name, never writes through it.
-        bool renamed = false;
-        if (outcome.complete && closed) {
-            renamed = rename(partPath.c_str(), localFile.c_str()) == 0;
-            if (!renamed)
+        } else {
+            outcome = Fetch(*task, fd);
+            const bool closed = close(fd) == 0; // a failed close can mean a short file
+            if (!closed)
                 task->noteFileError(errno);
+            outcome.complete = outcome.complete && closed && PutInPlace(*task);
+            task->removePartFile();
         }
-        outcome.complete = renamed;
-        if (!outcome.complete)
-            unlink(partPath.c_str());
     }
 
     if (outcome.complete && !outcome.totalReported)
@@ -227,11 +288,44 @@ std::set<Download*>& LiveDownloads() {
 
 } // namespace
 
+struct Download::Stopping {
+    std::shared_ptr<DownloadTask> task;
+    std::thread thread;
+    std::chrono::steady_clock::time_point deadline;
+
+    // Waits for the thread until the deadline, then joins it or lets it go. A thread let go may be stuck
+    // for long (a write to a network file system that hangs): its part file is removed here, so none
+    // outlives the stop.
+    void finish() {
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach(); // called from the event routine: the thread ends once the routine returns
+            return;
+        }
+        std::unique_lock lock(task->endMutex);
+        const bool ended = task->endCv.wait_until(lock, deadline, [&] { return task->ended; });
+        lock.unlock();
+        if (ended) {
+            thread.join();
+            return;
+        }
+        thread.detach();
+        task->removePartFile();
+    }
+};
+
 void DestroyAllDownloadTasks() {
-    // Held throughout, so no Download is freed under the loop; ~Download leaves the set before stopping.
-    std::lock_guard lock(liveMutex);
-    for (Download* download : LiveDownloads())
-        download->DestroyTask();
+    // Every task is asked to stop before any is waited for, so the waits run side by side.
+    std::vector<Download::Stopping> stopping;
+    {
+        std::lock_guard lock(liveMutex);
+        for (Download* download : LiveDownloads()) {
+            std::lock_guard control(download->controlMutex_);
+            if (Download::Stopping s = download->stopTaskLocked(); s.task)
+                stopping.push_back(std::move(s));
+        }
+    }
+    for (Download::Stopping& s : stopping)
+        s.finish();
 }
 
 Download::Download() {
@@ -279,29 +373,25 @@ void Download::DestroyTask() {
 }
 
 void Download::DestroyTaskLocked() {
-    std::shared_ptr<DownloadTask> task;
+    if (Stopping s = stopTaskLocked(); s.task)
+        s.finish();
+}
+
+Download::Stopping Download::stopTaskLocked() {
+    Stopping s;
     {
         std::lock_guard lock(taskMutex_);
-        task.swap(task_);
+        s.task.swap(task_);
     }
-    std::thread thread = std::move(thread_);
-    if (!task)
-        return;
-    task->stop = true;
-    if (task->multi)
-        curl_multi_wakeup(task->multi.get());
-    if (thread.get_id() == std::this_thread::get_id()) {
-        thread.detach(); // called from the event routine: the thread ends once the routine returns
-        return;
-    }
-    // Only an event routine that blocks keeps the thread from stopping at once; it is then let go
-    // rather than hanging the caller, and finishes its clean-up on its own.
-    std::unique_lock lock(task->endMutex);
-    const bool ended = task->endCv.wait_for(
-        lock, std::chrono::milliseconds(OrDefault(task->param.StopWait, 1000)), [&] { return task->ended; });
-    lock.unlock();
-    if (ended)
-        thread.join();
-    else
-        thread.detach();
+    s.thread = std::move(thread_);
+    if (!s.task)
+        return s;
+    s.task->stop = true;
+    if (s.task->multi)
+        curl_multi_wakeup(s.task->multi.get());
+    // Only an event routine or a write that blocks keeps the thread from stopping at once; it is then let
+    // go rather than hanging the caller.
+    s.deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(OrDefault(s.task->param.StopWait, 1000));
+    return s;
 }

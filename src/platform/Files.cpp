@@ -27,17 +27,6 @@ std::string StripTrailingSlashes(std::string path) {
     return path;
 }
 
-// Parent folder (with "/", or "" for the current folder) and last name of a path.
-bool SplitParentAndName(const std::string& path, std::string& parent, std::string& name) {
-    const std::string whole = StripTrailingSlashes(path);
-    if (whole.empty() || whole == "/")
-        return false;
-    const size_t slash = whole.rfind('/');
-    parent = slash == std::string::npos ? std::string() : whole.substr(0, slash + 1);
-    name = slash == std::string::npos ? whole : whole.substr(slash + 1);
-    return !name.empty() && name != "." && name != "..";
-}
-
 std::string TemporaryNameBeside(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     static thread_local std::mt19937 random{std::random_device{}()};
@@ -184,6 +173,27 @@ bool ListAsHidden(const std::string& parent, const std::string& name, bool hide)
 }
 
 } // namespace
+
+bool SplitParentAndName(const std::string& path, std::string& parent, std::string& name) {
+    const std::string whole = StripTrailingSlashes(path);
+    if (whole.empty() || whole == "/")
+        return false;
+    const size_t slash = whole.rfind('/');
+    parent = slash == std::string::npos ? std::string() : whole.substr(0, slash + 1);
+    name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+    return !name.empty() && name != "." && name != "..";
+}
+
+std::string FitFileName(const std::string& name, size_t maxBytes) {
+    if (name.size() <= maxBytes)
+        return name;
+    const size_t dot = name.rfind('.');
+    const bool keepExtension = dot != std::string::npos && dot > 0 && name.size() - dot < maxBytes / 2;
+    const std::string extension = keepExtension ? name.substr(dot) : std::string();
+    return CutToBytes(std::string_view(name).substr(0, keepExtension ? dot : name.size()),
+                      maxBytes - extension.size()) +
+           extension;
+}
 
 bool FileExists(const std::string& path) {
     struct stat st {};

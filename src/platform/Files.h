@@ -28,6 +28,12 @@ bool WriteAll(int fd, const char* data, size_t size);
 // (link it to give it a name), or, where the file system has no unnamed files, readable and writable by
 // its owner only under a temporary name beside `path`, given in `name`. -1 when none can be made.
 int CreatePrivateFileBeside(const std::string& path, std::string& name);
+// Parent folder (with "/", or "" for the current folder) and last name of a path; false when the path ends
+// in no name ("", "/", ".", "..").
+bool SplitParentAndName(const std::string& path, std::string& parent, std::string& name);
+// `name` cut to at most `maxBytes` bytes between two characters, keeping its extension (from the last "."
+// on) when that takes less than half of them.
+std::string FitFileName(const std::string& name, size_t maxBytes);
 // Removes one file (never a folder). True when a file was removed; an absent file only gives false.
 bool RemoveFile(const std::string& path);
 // Renames `path` to `newName`. A bare name (no "/") or any relative name is taken from the current

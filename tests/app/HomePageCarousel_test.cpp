@@ -1,12 +1,18 @@
 #include "HomePageFixture.h"
 #include "app/HomePageMarkers.h"
 #include "support/Gate.h"
+#include "support/PictureFixtures.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <algorithm>
 #include <thread>
+
+// Readable sizes in failure messages.
+void PrintTo(QSize size, std::ostream* out) {
+    *out << size.width() << " x " << size.height();
+}
 
 namespace {
 
@@ -23,6 +29,22 @@ std::string InfoPage(const std::array<std::string, 5>& links, const std::array<s
     }
     return page;
 }
+
+bool Near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+           std::abs(a.blue() - b.blue()) <= 8 && a.alpha() == b.alpha();
+}
+
+enum class Outcome { Shown, Refused, NotDecoded };
+
+// A picture served as slide 1, and what its slide must keep and show.
+struct PictureRow {
+    const char* name;
+    std::function<Bytes()> make;
+    Outcome outcome;
+    QSize kept;    // the size of the decoded picture the slide keeps, when shown
+    QColor colour; // at the slide's centre, when shown
+};
 
 class CarouselTest : public HomePageTest {
   protected:
@@ -47,6 +69,41 @@ class CarouselTest : public HomePageTest {
     }
     Bytes shown() const { return page_->carouselPicture()->picture(); }
     Bytes holder(int k) const { return page_->carouselHolder(k)->picture(); }
+
+    // Each row's picture is loaded as slide 1 through a whole run of the carousel.
+    void checkPictures(const std::vector<PictureRow>& rows) {
+        for (const PictureRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            const Bytes picture = row.make();
+            ASSERT_FALSE(picture.empty());
+            ASSERT_LT(picture.size(), 1024u * 1024u);
+            serve("/row.pic", picture);
+            globals_->InfoPageText.set(InfoPage({"", "", "", "", ""}, {url("/row.pic"), "", "", "", ""}));
+            load();
+            const QImage kept = page_->carouselHolder(1)->image();
+            // Never more than twice the slide's 675 x 200 a side.
+            EXPECT_LE(kept.width(), 1350);
+            EXPECT_LE(kept.height(), 400);
+            const QColor centre = page_->carouselPicture()->grab().toImage().pixelColor(337, 100);
+            switch (row.outcome) {
+            case Outcome::Shown:
+                EXPECT_TRUE(holder(1) == picture) << holder(1).size() << " bytes kept";
+                EXPECT_EQ(kept.size(), row.kept);
+                EXPECT_TRUE(Near(centre, row.colour)) << centre.name().toStdString();
+                break;
+            case Outcome::Refused: // as a failed download
+                EXPECT_TRUE(holder(1).empty()) << holder(1).size() << " bytes kept";
+                EXPECT_TRUE(kept.isNull());
+                EXPECT_EQ(centre.alpha(), 0);
+                break;
+            case Outcome::NotDecoded:
+                EXPECT_TRUE(holder(1) == picture) << holder(1).size() << " bytes kept";
+                EXPECT_TRUE(kept.isNull());
+                EXPECT_EQ(centre.alpha(), 0);
+                break;
+            }
+        }
+    }
 };
 
 } // namespace
@@ -388,6 +445,57 @@ TEST_F(CarouselTest, OversizePicturesAreRefusedAndTheWindowKeepsAnswering) {
     emit page_->carouselDot(3)->MouseEntered();
     EXPECT_EQ(globals_->CurrentSlide, 3);
     EXPECT_EQ(page_->carouselPicture()->grab().toImage().pixelColor(337, 100).alpha(), 0);
+}
+
+// A picture is bound by what it decodes to, not by what its header says, and a large photo is shown scaled
+// to the slide.
+TEST_F(CarouselTest, PicturesAreBoundByWhatTheyDecodeToAndLargePhotosShowScaled) {
+    checkPictures({
+        {"an icon whose directory says 16 x 16, holding a 16000 x 2000 PNG",
+         [] { return IconHolding(SolidPng(16000, 2000, Qt::green)); },
+         Outcome::Refused,
+         {},
+         {}},
+        {"a 6000 x 4000 camera JPEG", [] { return SolidJpeg(6000, 4000, Qt::blue); }, Outcome::Shown,
+         QSize(600, 400), Qt::blue},
+        {"a 4097 x 4095 PNG, one pixel short of the bound", [] { return SolidPng(4097, 4095, Qt::red); },
+         Outcome::Shown, QSize(400, 400), Qt::red},
+        {"a PNG whose header declares 4096 x 4096 and that holds one row",
+         [] { return SolidPng(4096, 4096, Qt::red, false, 1); },
+         Outcome::Refused,
+         {},
+         {}},
+    });
+}
+
+// What a decoder needs besides the picture's pixels stays within the bound too: the coefficients of a
+// progressive JPEG, the 32-bit copy of a grey picture that is scaled. Decoders outside the checked
+// formats are not used at all.
+TEST_F(CarouselTest, ProgressiveGreyAndOtherPicturesStayWithinTheBound) {
+    checkPictures({
+        {"a progressive 6000 x 4000 JPEG", [] { return SolidJpeg(6000, 4000, Qt::magenta, true); },
+         Outcome::Shown, QSize(600, 400), Qt::magenta},
+        {"a progressive JPEG of a few hundred bytes whose frame declares 12000 x 8000",
+         [] { return WithJpegFrameSize(SolidJpeg(64, 64, Qt::red, true), 12000, 8000); },
+         Outcome::Refused,
+         {},
+         {}},
+        {"a grey 6000 x 4000 JPEG",
+         [] { return SolidJpeg(6000, 4000, Qt::gray, false, QImage::Format_Grayscale8); }, Outcome::Shown,
+         QSize(600, 400), Qt::gray},
+        {"a grey 4096 x 4096 PNG", [] { return SolidPng(4096, 4096, Qt::gray, true); }, Outcome::Shown,
+         QSize(400, 400), Qt::gray},
+        {"a grey 4097 x 4096 PNG",
+         [] { return SolidPng(4097, 4096, Qt::gray, true); },
+         Outcome::Refused,
+         {},
+         {}},
+        {"a PPM picture",
+         [] { return Encoded(QImage(60, 20, QImage::Format_RGB32), "ppm"); },
+         Outcome::NotDecoded,
+         {},
+         {}},
+    });
 }
 
 // A second run replaces every value of the first, also when the first is still reading its pictures

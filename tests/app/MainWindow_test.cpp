@@ -33,6 +33,40 @@ void ClickPageButton(MainWindow& w, int index) {
     QTest::mouseClick(w.pageToolbar(), Qt::LeftButton, {}, w.pageToolbar()->buttonRect(index).center());
 }
 
+// A main window whose music page, served at `route`, counts its loads; the setting names it by
+// `addressPath`. "/video" is a second page.
+struct MusicSite {
+    std::atomic<int> musicHits{0};
+    LocalServer server; // gone before what its handlers use
+    AppFixture f;
+    MusicSite(const std::string& route, const std::string& addressPath) {
+        server.server().Get(route, [this](const httplib::Request&, httplib::Response& res) {
+            ++musicHits;
+            res.set_content("<html><body>music</body></html>", "text/html");
+        });
+        server.server().Get("/video", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><body>video</body></html>", "text/html");
+        });
+        server.start();
+        f.settings.musicPageAddress = server.url(addressPath);
+    }
+    // The window, past the first fill.
+    MainWindow& open() {
+        MainWindow& w = f.create();
+        f.globals->InitialisedFlag = 1;
+        return w;
+    }
+};
+
+// Button 6 shows the music page; a second click does not load it again.
+void ExpectMusicPageLoadsOnce(MainWindow& w, const std::atomic<int>& musicHits) {
+    ClickPageButton(w, 6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return musicHits.load() == 1; }, 20000));
+    ClickPageButton(w, 6);
+    QTest::qWait(300);
+    EXPECT_EQ(musicHits.load(), 1);
+}
+
 } // namespace
 
 TEST(MainWindow, StartUpBuildsTheFrame) {
@@ -137,30 +171,14 @@ TEST(MainWindow, PagesStayLockedUntilInitialised) {
 }
 
 TEST(MainWindow, MusicButtonLoadsTheMusicPageOnce) {
-    LocalServer server;
-    std::atomic<int> musicHits{0};
-    server.server().Get("/default.html", [&](const httplib::Request&, httplib::Response& res) {
-        ++musicHits;
-        res.set_content("<html><body>music</body></html>", "text/html");
-    });
-    server.server().Get("/video", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<html><body>video</body></html>", "text/html");
-    });
-    server.start();
-    AppFixture f;
-    f.settings.musicPageAddress = server.url("/default.html");
-    MainWindow& w = f.create();
-    f.globals->InitialisedFlag = 1;
-
-    ClickPageButton(w, 6);
+    MusicSite site("/default.html", "/default.html");
+    auto& [musicHits, server, f] = site;
+    MainWindow& w = site.open();
+    ExpectMusicPageLoadsOnce(w, musicHits);
     EXPECT_EQ(VisiblePage(w), 0);
     EXPECT_TRUE(w.player()->isVisible());
     EXPECT_EQ(w.player()->x(), 2);
     EXPECT_EQ(w.player()->address(), f.settings.musicPageAddress);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return musicHits.load() == 1; }, 20000));
-    ClickPageButton(w, 6);
-    QTest::qWait(300);
-    EXPECT_EQ(musicHits.load(), 1); // not reloaded
 
     ClickPageButton(w, 2); // parks the player, which keeps its page
     EXPECT_FALSE(w.player()->isVisible());
@@ -182,6 +200,13 @@ TEST(MainWindow, MusicButtonLoadsTheMusicPageOnce) {
     ClickPageButton(w, 6);
     EXPECT_EQ(w.player()->address(), f.settings.musicPageAddress);
     ASSERT_TRUE(QTest::qWaitFor([&] { return musicHits.load() == 2; }, 20000));
+}
+
+// The view reads the backslash of the music address as "/"; the address kept for the "already showing it"
+// test must read it so too, or every click on button 6 loads the page again.
+TEST(MainWindow, AMusicAddressWithABackslashLoadsOnce) {
+    MusicSite site("/音乐/default.html", "/音乐\\default.html");
+    ExpectMusicPageLoadsOnce(site.open(), site.musicHits);
 }
 
 TEST(MainWindow, OnlyTheSkinButtonOpensTheSkinCentre) {

@@ -16,9 +16,9 @@ TEST(StartupChain, FetchRepeatsUntilThePackUnpacksThenFillsOnce) {
     BuildZip(packs.file("good.zip"), {ZipEntry{ToGbk("澄岚工具箱资源/编程教学/辅助源码/资源.txt"), "x"}});
     const Bytes goodPack = ReadFileBytes(packs.file("good.zip"));
 
-    LocalServer server;
     std::atomic<bool> packGood{false};
     std::atomic<int> infoReads{0};
+    LocalServer server; // gone before what its handlers use
     server.server().Get("/connect.txt", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("ok", "text/plain");
     });

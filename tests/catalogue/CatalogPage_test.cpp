@@ -375,16 +375,22 @@ TEST(CatalogPage, AddressesFromThePackOpenOnlyWebPages) {
     EXPECT_EQ(opened.get(), (std::vector<std::string>{"http://127.0.0.1/ok", "http://127.0.0.1/ok"}));
 }
 
-// Every http or https address with a host opens, as a browser would send it.
+// Every http or https address with a host opens, as a browser writes an address handed over from outside a
+// page: non-ASCII as UTF-8, a backslash as it stands.
 TEST(CatalogPage, AddressesABrowserWouldOpenOpenPercentEncoded) {
     PageFixture f;
     OpenedUrls opened;
     const std::pair<std::string, std::string> cases[] = {
         {"http://127.0.0.1/a b.html", "http://127.0.0.1/a%20b.html"},
         {"http://127.0.0.1/s?q=a|b&r={c}^`", "http://127.0.0.1/s?q=a%7Cb&r=%7Bc%7D%5E%60"},
-        {"https://127.0.0.1/\"x\"<y>\\z", "https://127.0.0.1/%22x%22%3Cy%3E%5Cz"},
+        {"https://127.0.0.1/\"x\"<y>\\z", "https://127.0.0.1/%22x%22%3Cy%3E\\z"},
         {"http://127.0.0.1/100%?p=%zz&q=%41", "http://127.0.0.1/100%25?p=%25zz&q=%41"},
-        {"http://127.0.0.1/工具 下载.html", "http://127.0.0.1/%B9%A4%BE%DF%20%CF%C2%D4%D8.html"},
+        {"http://127.0.0.1/工具 下载.html", "http://127.0.0.1/%E5%B7%A5%E5%85%B7%20%E4%B8%8B%E8%BD%BD.html"},
+        {"http://127.0.0.1/s?名=工具&t='x'\\y",
+         "http://127.0.0.1/s?%E5%90%8D=%E5%B7%A5%E5%85%B7&t=%27x%27\\y"},
+        {"http://127.0.0.1/p?x=1#片 段", "http://127.0.0.1/p?x=1#%E7%89%87%20%E6%AE%B5"},
+        {"http://127.0.0.1\\a\\b.html", "http://127.0.0.1\\a\\b.html"},
+        {"127.0.0.1:8080/资料/文件.zip", "http://127.0.0.1:8080/%E8%B5%84%E6%96%99/%E6%96%87%E4%BB%B6.zip"},
         {"www.example.com:8080/p", "http://www.example.com:8080/p"},
         {"localhost:8080", "http://localhost:8080"},
         // Still refused: another scheme, no host, a colon that starts no port.

@@ -21,13 +21,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -62,22 +67,97 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-// Whether a partial file of `target` (its name followed by ".part" and the task's own tail) lies beside it.
-bool PartFileExists(const std::string& target) {
-    const std::filesystem::path path(target);
+// The partial file of a download in `folder` (a name with ".part." and the task's own tail), or "".
+std::string PartFileIn(const std::filesystem::path& folder) {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec))
-        if (entry.path().filename().string().starts_with(path.filename().string() + ".part"))
-            return true;
-    return false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().filename().string().find(".part.") != std::string::npos)
+            return entry.path().string();
+    return {};
 }
+
+// Whether a partial file of `target` lies beside it.
+bool PartFileExists(const std::string& target) {
+    return !PartFileIn(std::filesystem::path(target).parent_path()).empty();
+}
+
+// The descriptor of this process open on `path`, or -1.
+int DescriptorOf(const std::string& path) {
+    const std::filesystem::path wanted = std::filesystem::canonical(path);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec))
+        if (std::filesystem::read_symlink(entry.path(), ec) == wanted)
+            return std::stoi(entry.path().filename().string());
+    return -1;
+}
+
+// Puts `replacement` in place of this process's descriptor open on `path`: the next write there goes to it.
+bool RedirectWritesTo(const std::string& path, int replacement) {
+    const int fd = DescriptorOf(path);
+    return fd >= 0 && dup2(replacement, fd) == fd;
+}
+
+// A pipe whose writes block, as a write to a network file system that hangs: full but for one page, so a
+// write that has begun fills it. `hung()` is true once a writer filled it and so waits for room.
+class HangingPipe {
+  public:
+    HangingPipe() {
+        if (pipe2(fds_, O_CLOEXEC) != 0)
+            return;
+        capacity_ = fcntl(fds_[1], F_GETPIPE_SZ);
+        fcntl(fds_[1], F_SETFL, O_NONBLOCK);
+        const std::string fill(static_cast<size_t>(capacity_ - sysconf(_SC_PAGESIZE)), 'f');
+        size_t written = 0;
+        while (written < fill.size()) {
+            const ssize_t n = write(fds_[1], fill.data() + written, fill.size() - written);
+            if (n <= 0)
+                break;
+            written += static_cast<size_t>(n);
+        }
+        fcntl(fds_[1], F_SETFL, 0);
+    }
+    ~HangingPipe() {
+        release();
+        if (fds_[1] >= 0)
+            close(fds_[1]);
+        if (drain_.joinable())
+            drain_.join();
+        if (fds_[0] >= 0)
+            close(fds_[0]);
+    }
+    int writeEnd() const { return fds_[1]; }
+    // The write end stays only where it was put.
+    void dropOwnWriteEnd() {
+        close(fds_[1]);
+        fds_[1] = -1;
+    }
+    bool hung() const {
+        int queued = 0;
+        return ioctl(fds_[0], FIONREAD, &queued) == 0 && queued == capacity_;
+    }
+    // Reads everything from now on, so the writer goes on; it ends when the last write end closes.
+    void release() {
+        if (drain_.joinable() || fds_[0] < 0)
+            return;
+        drain_ = std::thread([fd = fds_[0]] {
+            char buffer[65536];
+            while (read(fd, buffer, sizeof buffer) > 0) {
+            }
+        });
+    }
+
+  private:
+    int fds_[2] = {-1, -1};
+    int capacity_ = 0;
+    std::thread drain_;
+};
 
 struct LinkCase {
     std::string link;
     bool accepted;
 };
 
-TEST(IsDownloadableLink, OnlyWebLinksThatFitTheBuffer) {
+TEST(LinkFailure, OnlyWebLinksThatFitTheBuffer) {
     const std::string base = "http://127.0.0.1/";
     const LinkCase cases[] = {
         {"http://127.0.0.1:8080/files/1.zip", true},
@@ -105,7 +185,7 @@ TEST(IsDownloadableLink, OnlyWebLinksThatFitTheBuffer) {
         {base + std::string(100000, 'a'), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsDownloadableLink(c.link), c.accepted)
+        EXPECT_EQ(LinkFailure(c.link) == DownloadFailure::None, c.accepted)
             << c.link.substr(0, 80) << " (" << c.link.size() << ")";
 }
 
@@ -156,19 +236,29 @@ class FileDownloadDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
         auto& s = local.server();
-        s.Get("/files/tool.zip", [](const auto&, auto& res) {
+        s.Get("/files/tool.zip", [this](const auto&, auto& res) {
+            ++toolRequests;
             res.set_content(Body().data(), Body().size(), "application/zip");
         });
-        // The first 64 KiB, then nothing until the gate opens.
-        s.Get("/files/slow.zip", [this](const auto&, auto& res) {
-            res.set_content_provider(kBodySize, "application/zip",
-                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset == 0)
-                                             return sink.write(Body().data(), 64 * 1024);
-                                         gate.wait();
-                                         return sink.write(Body().data() + offset, kBodySize - offset);
-                                     });
+        // Any name at the top: the name the address gives the file is what counts.
+        s.Get(R"(/[^/]+\.(bin|zip))", [](const auto&, auto& res) {
+            res.set_content(Body().data(), Body().size(), "application/zip");
         });
+        // The first 64 KiB, then nothing until the gate opens: slow.zip's own, or the held file's.
+        const auto held = [](Gate& gate) {
+            return [&gate](const auto&, auto& res) {
+                res.set_content_provider(kBodySize, "application/zip",
+                                         [&gate](size_t offset, size_t, httplib::DataSink& sink) {
+                                             if (offset == 0)
+                                                 return sink.write(Body().data(), 64 * 1024);
+                                             gate.wait();
+                                             return sink.write(Body().data() + offset, kBodySize - offset);
+                                         });
+            };
+        };
+        s.Get("/files/slow.zip", held(gate));
+        for (int i = 0; i < static_cast<int>(std::size(heldGates)); ++i)
+            s.Get("/held/" + std::to_string(i) + ".zip", held(heldGates[i]));
         s.Get(R"(/odd/.*)", [this](const httplib::Request& req, auto& res) {
             std::lock_guard lock(targetsMutex);
             targets.push_back(req.target);
@@ -189,16 +279,19 @@ class FileDownloadDialogTest : public ::testing::Test {
     }
     void TearDown() override {
         gate.open();
+        for (Gate& held : heldGates)
+            held.open();
         SetSaveLocationResponder({});
     }
 
     // Starts a dialog whose save question is answered with `path`; the suggestion is kept.
-    FileDownloadDialog* startTo(const std::string& link, const std::string& path) {
+    FileDownloadDialog* startTo(const std::string& link, const std::string& path,
+                                QueryEncoding page = QueryEncoding::Utf8) {
         SetSaveLocationResponder([this, path](const std::string& suggested) {
             suggestions.push_back(suggested);
             return path;
         });
-        return StartSystemDownload(link);
+        return StartSystemDownload(link, page);
     }
     static bool WaitForEnd(QPointer<FileDownloadDialog> dialog) {
         return QTest::qWaitFor(
@@ -209,12 +302,22 @@ class FileDownloadDialogTest : public ::testing::Test {
             20000);
     }
 
+    // Waits until the dialog shows the first part of a held download in.
+    static bool WaitForFirstPart(QPointer<FileDownloadDialog> dialog) {
+        return QTest::qWaitFor([&] {
+            return dialog && dialog->findChild<QLabel*>("大小标签")->text().startsWith("64.0 KB / 3.0 MB");
+        });
+    }
+
     TempDir dir;
-    Gate gate;
-    LocalServer local;
     std::vector<std::string> suggestions;
+    // What the server's handlers use is declared before the server, which is gone before any of it.
+    Gate gate;
+    Gate heldGates[4];
+    std::atomic<int> toolRequests{0};
     std::mutex targetsMutex;
     std::vector<std::string> targets; // request targets of /odd/, as they came on the wire
+    LocalServer local;
 };
 
 TEST_F(FileDownloadDialogTest, FileArrivesWholeUnderTheChosenName) {
@@ -264,21 +367,37 @@ TEST_F(FileDownloadDialogTest, CancelRemovesThePartialFileAndKeepsAnEarlierOne) 
     EXPECT_EQ(FileContent(target), "earlier");
 }
 
-// A link that a browser would fetch is fetched the way the browser sends it; the dialog shows it as given.
+// A link is fetched as a browser requests one found on a page: non-ASCII as UTF-8 in the path and in the
+// page's encoding in the query (UTF-8 throughout for an address from outside a page), characters an address
+// may not hold percent-encoded, a backslash of the path read as "/", no fragment. The dialog shows the link
+// as given.
 TEST_F(FileDownloadDialogTest, CharactersAnAddressMayNotHoldGoPercentEncoded) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/odd/a b.zip", "/odd/a%20b.zip"},
-        {"/odd/\"q\".zip", "/odd/%22q%22.zip"},
-        {"/odd/<a>{b}|c^`\\.zip", "/odd/%3Ca%3E%7Bb%7D%7Cc%5E%60%5C.zip"},
-        {"/odd/100%.zip?p=%zz&q=%41", "/odd/100%25.zip?p=%25zz&q=%41"},
-        {"/odd/工具 1.zip", "/odd/%B9%A4%BE%DF%201.zip"},
+    constexpr QueryEncoding gbk = QueryEncoding::Gbk, outside = QueryEncoding::Utf8;
+    const struct {
+        std::string path;
+        QueryEncoding page;
+        std::string wire;
+    } cases[] = {
+        {"/odd/a b.zip", gbk, "/odd/a%20b.zip"},
+        {"/odd/\"q\".zip", gbk, "/odd/%22q%22.zip"},
+        {"/odd/<a>{b}|c^`\\.zip", gbk, "/odd/%3Ca%3E%7Bb%7D%7Cc%5E%60/.zip"},
+        {"/odd/100%.zip?p=%zz&q=%41", gbk, "/odd/100%25.zip?p=%25zz&q=%41"},
+        {"/odd/工具 1.zip", gbk, "/odd/%E5%B7%A5%E5%85%B7%201.zip"},
+        {"/odd/资料.zip?名=工具&t='x'\\y", gbk,
+         "/odd/%E8%B5%84%E6%96%99.zip?%C3%FB=%B9%A4%BE%DF&t=%27x%27\\y"},
+        {"/odd/资料.zip?名=工具&t='x'\\y", outside,
+         "/odd/%E8%B5%84%E6%96%99.zip?%E5%90%8D=%E5%B7%A5%E5%85%B7&t=%27x%27\\y"},
+        // What a GBK page could not decode has no GBK form: it goes as the escaped "&#65533;".
+        {"/odd/a.zip?q=\uFFFD", gbk, "/odd/a.zip?q=%26%2365533%3B"},
+        {"/odd/a.zip?q=\uFFFD", outside, "/odd/a.zip?q=%EF%BF%BD"},
+        {"/odd/片.zip#段 1", gbk, "/odd/%E7%89%87.zip"},
     };
-    for (const auto& [path, wire] : cases) {
-        SCOPED_TRACE(path);
+    for (const auto& [path, page, wire] : cases) {
+        SCOPED_TRACE(path + (page == gbk ? " on a GBK page" : " from outside a page"));
         const std::string link = local.url(path);
         const std::string target = dir.file("odd.zip");
         std::filesystem::remove(target);
-        QPointer<FileDownloadDialog> dialog = startTo(link, target);
+        QPointer<FileDownloadDialog> dialog = startTo(link, target, page);
         ASSERT_TRUE(WaitForEnd(dialog));
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->state(), FileDownloadDialog::State::Done) << dialog->statusText();
@@ -389,8 +508,13 @@ TEST_F(FileDownloadDialogTest, FailedDownloadSaysWhy) {
     std::filesystem::permissions(lockedDir,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const std::string unwritable = (::geteuid() == 0 ? std::string("/sys") : lockedDir) + "/tool.zip";
-    // The file may not grow past 1 MiB while that case runs: a write fails as on a full disk.
-    const std::string onFullDisk = dir.file("full.zip");
+    std::ofstream(dir.file("plain.txt")) << "a file, not a folder";
+    std::string overlong; // 86 characters of 3 bytes and ".zip": 262 bytes, more than a folder takes
+    for (int i = 0; i < 86; ++i)
+        overlong += "长";
+    overlong += ".zip";
+    // The file may not grow past 1 MiB while that case runs.
+    const std::string tooLarge = dir.file("large.zip");
 
     const struct {
         const char* name;
@@ -398,20 +522,29 @@ TEST_F(FileDownloadDialogTest, FailedDownloadSaysWhy) {
         std::string target;
         DownloadFailure failure;
         int status;
+        bool fetched; // a name or folder that cannot take the file is told before anything is fetched
     } cases[] = {
         {"no connection", "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/files/tool.zip",
-         dir.file("a.zip"), DownloadFailure::NoConnection, 0},
+         dir.file("a.zip"), DownloadFailure::NoConnection, 0, false},
         {"server error", local.url("/files/missing.zip"), dir.file("b.zip"), DownloadFailure::ServerError,
-         404},
-        {"cut short", local.url("/files/cut.zip"), dir.file("c.zip"), DownloadFailure::Interrupted, 200},
+         404, false},
+        {"cut short", local.url("/files/cut.zip"), dir.file("c.zip"), DownloadFailure::Interrupted, 200,
+         false},
         {"folder not writable", local.url("/files/tool.zip"), unwritable, DownloadFailure::FolderNotWritable,
-         0},
-        {"disk full", local.url("/files/tool.zip"), onFullDisk, DownloadFailure::DiskFull, 0},
+         0, false},
+        {"folder missing", local.url("/files/tool.zip"), dir.file("gone/tool.zip"),
+         DownloadFailure::FolderMissing, 0, false},
+        {"a file where the folder would be", local.url("/files/tool.zip"), dir.file("plain.txt/tool.zip"),
+         DownloadFailure::FolderMissing, 0, false},
+        {"name too long", local.url("/files/tool.zip"), dir.file(overlong), DownloadFailure::NameTooLong, 0,
+         false},
+        {"file too large", local.url("/files/tool.zip"), tooLarge, DownloadFailure::FileTooLarge, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        toolRequests = 0;
         std::optional<FileSizeCap> cap;
-        if (c.failure == DownloadFailure::DiskFull)
+        if (c.failure == DownloadFailure::FileTooLarge)
             cap.emplace(1 << 20);
         QPointer<FileDownloadDialog> dialog = startTo(c.link, c.target);
         ASSERT_TRUE(WaitForEnd(dialog));
@@ -420,12 +553,143 @@ TEST_F(FileDownloadDialogTest, FailedDownloadSaysWhy) {
         EXPECT_EQ(dialog->state(), FileDownloadDialog::State::Failed);
         EXPECT_EQ(dialog->failure(), c.failure);
         EXPECT_EQ(dialog->statusText(), DownloadFailureText(c.failure, c.status));
+        EXPECT_EQ(toolRequests, c.fetched ? 1 : 0);
         EXPECT_FALSE(Exists(c.target));
         EXPECT_FALSE(PartFileExists(c.target));
         dialog->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
     }
     std::filesystem::permissions(lockedDir, std::filesystem::perms::owner_all);
+}
+
+// Errors after the download began are told by their cause too: a write on a full disk (the kernel's full
+// device put in place of the partial file) and a folder moved away before the whole file is put in place.
+TEST_F(FileDownloadDialogTest, ErrorsAfterTheStartAreToldByCause) {
+    const std::string folder = dir.file("folder");
+    const std::string moved = dir.file("moved");
+    const struct {
+        const char* name;
+        std::function<bool(const std::string& partFile)> strike;
+        DownloadFailure failure;
+    } cases[] = {
+        {"disk full while writing",
+         [](const std::string& partFile) {
+             const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+             const bool redirected = full >= 0 && RedirectWritesTo(partFile, full);
+             close(full);
+             return redirected;
+         },
+         DownloadFailure::DiskFull},
+        {"folder moved away before the rename",
+         [&](const std::string&) {
+             std::error_code ec;
+             std::filesystem::rename(folder, moved, ec);
+             return !ec;
+         },
+         DownloadFailure::FolderMissing},
+    };
+    int held = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(moved);
+        std::filesystem::create_directory(folder);
+        const std::string target = folder + "/tool.zip";
+        QPointer<FileDownloadDialog> dialog =
+            startTo(local.url("/held/" + std::to_string(held) + ".zip"), target);
+        ASSERT_TRUE(WaitForFirstPart(dialog));
+        const std::string partFile = PartFileIn(folder);
+        ASSERT_FALSE(partFile.empty());
+        ASSERT_TRUE(c.strike(partFile));
+        heldGates[held++].open();
+        ASSERT_TRUE(WaitForEnd(dialog));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->state(), FileDownloadDialog::State::Failed);
+        EXPECT_EQ(dialog->failure(), c.failure);
+        EXPECT_EQ(dialog->statusText(), DownloadFailureText(c.failure, 0));
+        EXPECT_FALSE(Exists(target));
+        EXPECT_EQ(PartFileIn(folder), "");
+        EXPECT_EQ(PartFileIn(moved), "");
+        dialog->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    }
+}
+
+// A name as long as a folder takes downloads whole under that name; a longer one from the address is
+// shortened to one that fits, cut between characters, its extension kept, before it is proposed.
+TEST_F(FileDownloadDialogTest, LongNamesDownloadWholeAndLongerOnesAreShortened) {
+    const auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string nameInAddress;
+        std::string saved;
+    } cases[] = {
+        {"80 Chinese characters", repeat("长", 80) + ".bin", repeat("长", 80) + ".bin"},
+        {"255 bytes", repeat("a", 251) + ".zip", repeat("a", 251) + ".zip"},
+        // 1,000 characters: cut after 250 bytes, where a whole character ends, then the extension.
+        {"1,000 characters", "a" + repeat("长", 300) + repeat("b", 695) + ".bin",
+         "a" + repeat("长", 83) + ".bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string proposed;
+        SetSaveLocationResponder([&](const std::string& suggested) {
+            proposed = std::filesystem::path(suggested).filename().string();
+            return dir.file(proposed);
+        });
+        QPointer<FileDownloadDialog> dialog = StartSystemDownload(local.url("/" + c.nameInAddress));
+        ASSERT_TRUE(WaitForEnd(dialog));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(proposed, c.saved);
+        EXPECT_EQ(dialog->state(), FileDownloadDialog::State::Done) << dialog->statusText();
+        EXPECT_EQ(dialog->findChild<QLabel*>("文件名标签")->text().toStdString(), "文件名：" + c.saved);
+        EXPECT_TRUE(FileContent(dir.file(c.saved)) == Body());
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{c.saved});
+        std::filesystem::remove(dir.file(c.saved));
+        dialog->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    }
+}
+
+// A write that hangs, as on a network file system, keeps a download from stopping. The end gives up on it
+// and removes its partial file itself.
+TEST_F(FileDownloadDialogTest, ProgramEndRemovesThePartialFilesOfDownloadsStuckInAWrite) {
+    constexpr int kDownloads = 3;
+    std::vector<std::string> folders;
+    std::vector<QPointer<FileDownloadDialog>> dialogs;
+    std::vector<std::unique_ptr<HangingPipe>> pipes;
+    for (int i = 0; i < kDownloads; ++i) {
+        SCOPED_TRACE(i);
+        folders.push_back(dir.file("folder" + std::to_string(i)));
+        std::filesystem::create_directory(folders.back());
+        dialogs.push_back(
+            startTo(local.url("/held/" + std::to_string(i) + ".zip"), folders.back() + "/tool.zip"));
+        ASSERT_TRUE(WaitForFirstPart(dialogs.back()));
+        const std::string partFile = PartFileIn(folders.back());
+        ASSERT_FALSE(partFile.empty());
+        pipes.push_back(std::make_unique<HangingPipe>());
+        ASSERT_TRUE(RedirectWritesTo(partFile, pipes.back()->writeEnd()));
+        pipes.back()->dropOwnWriteEnd();
+        heldGates[i].open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pipes.back()->hung(); }));
+    }
+
+    EXPECT_EQ(ExitCodeOf([] { ExitProgram(0); }), 0);
+    for (const std::string& folder : folders)
+        EXPECT_EQ(PartFileIn(folder), "") << folder;
+
+    pipes.clear(); // the writes go on, and the downloads, told to stop, end
+    for (const std::string& folder : folders)
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+    for (auto& dialog : dialogs)
+        delete dialog;
 }
 
 } // namespace

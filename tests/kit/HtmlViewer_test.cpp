@@ -6,6 +6,8 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace {
 class HtmlViewerTest : public ::testing::Test {
   protected:
@@ -15,6 +17,11 @@ class HtmlViewerTest : public ::testing::Test {
         });
         server_.server().Get(
             "/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/page.html"); });
+        server_.server().Get("/addr/.*", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(targetsMutex_);
+            targets_.push_back(req.target);
+            res.set_content("<html><body>addr</body></html>", "text/html");
+        });
         // The web view keeps its connections open; a short keep-alive lets the server stop promptly.
         server_.server().set_keep_alive_timeout(1);
         server_.start();
@@ -30,6 +37,8 @@ class HtmlViewerTest : public ::testing::Test {
         return WaitUntil([&] { return !finished.isEmpty(); }, 30000) && finished.first().first().toBool();
     }
 
+    std::mutex targetsMutex_;
+    std::vector<std::string> targets_; // request targets of /addr/, as they came on the wire
     LocalServer server_;
     HtmlViewer viewer_;
 };
@@ -43,6 +52,28 @@ TEST_F(HtmlViewerTest, AddressIsTheRequestAtOnceAndTheFollowedPageAfterLoading) 
     ASSERT_TRUE(WaitUntil([&] { return !finished.isEmpty(); }, 30000)) << "web view never finished loading";
     EXPECT_TRUE(finished.first().first().toBool());
     EXPECT_EQ(viewer_.address(), server_.url("/page.html"));
+}
+
+// The view asks for an address as a browser asks for one handed over from outside a page: non-ASCII as
+// UTF-8 in the path and the query, a backslash of the path as "/"; the address shows characters, not escapes.
+TEST_F(HtmlViewerTest, AddressesGoAsABrowserSendsThem) {
+    const struct {
+        const char* path;
+        const char* wire;
+        const char* shown;
+    } cases[] = {
+        {"/addr/工具.html?名=值#片", "/addr/%E5%B7%A5%E5%85%B7.html?%E5%90%8D=%E5%80%BC",
+         "/addr/工具.html?名=值#片"},
+        {"/addr/a\\b.html", "/addr/a/b.html", "/addr/a/b.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(Load(server_.url(c.path)));
+        EXPECT_EQ(viewer_.address(), server_.url(c.shown));
+        std::lock_guard lock(targetsMutex_);
+        EXPECT_EQ(targets_, std::vector<std::string>{c.wire});
+        targets_.clear();
+    }
 }
 
 TEST_F(HtmlViewerTest, EmptyAddressShowsBlankPage) {

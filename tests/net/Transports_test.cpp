@@ -162,8 +162,8 @@ class TrustedTlsServer {
 TEST(Transports, SecureTransferIsNeverLedDownToPlainHttp) {
     TrustedTlsServer tls;
     ASSERT_TRUE(tls.usable()) << kNoCertificate;
-    LocalServer plain;
     std::atomic<int> plainHits{0};
+    LocalServer plain; // gone before what its handlers use
     plain.server().Get("/file", [&](const auto&, auto& res) {
         ++plainHits;
         res.set_content("plain body", "text/plain");

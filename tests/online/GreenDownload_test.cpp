@@ -2,6 +2,7 @@
 #include "kit/EditBox.h"
 #include "kit/FileDownloadDialog.h"
 #include "online/ui/GreenDownload.h"
+#include "platform/Text.h"
 
 #include "support/Gate.h"
 #include "support/LocalServer.h"
@@ -60,6 +61,12 @@ class GreenDownloadTest : public ::testing::Test {
                                 "text/html");
                 return;
             }
+            if (id == "gbk") { // the host writes its pages in GBK
+                res.set_content(
+                    ToGbk("<a href=\"" + local.url("/files/工具 1.zip?名=值") + "\" onclick=\"go()\">"),
+                    "text/html; charset=gbk");
+                return;
+            }
             if (id == "trickle") { // one byte at a time, never quiet long enough to count as silent
                 res.set_chunked_content_provider("text/html", [this](size_t, httplib::DataSink& sink) {
                     if (gate.isOpen())
@@ -69,12 +76,19 @@ class GreenDownloadTest : public ::testing::Test {
                 });
                 return;
             }
+            if (id == "hops") {
+                answerHop(res, 1);
+                return;
+            }
             std::string link = local.url("/files/" + id + ".zip").substr(7);
             if (id == "long")
                 link += "?" + std::string(3000, 'x');
             res.set_content("<a href=\"http://" + link + "\" onclick=\"go()\">1</a>\n<a href=\"http://" +
                                 local.url("/mirror/" + id + ".zip").substr(7) + "\" onclick=\"go()\">2</a>",
                             "text/html");
+        });
+        s.Get(R"(/hop/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            answerHop(res, std::stoi(req.matches[1]));
         });
         s.Get(R"(/files/(.*)\.zip)", [this](const httplib::Request& req, httplib::Response& res) {
             {
@@ -98,18 +112,41 @@ class GreenDownloadTest : public ::testing::Test {
             if (qobject_cast<FileDownloadDialog*>(w))
                 delete w;
     }
+    // Hop n of a chain of redirects from the download page of "hops": each takes 0.6 s, a byte every 0.1 s,
+    // and the last is the page with the link.
+    void answerHop(httplib::Response& res, int n) {
+        hopsAnswered = n;
+        if (n == kHops) {
+            res.set_content("<a href=\"" + local.url("/files/hops.zip") + "\" onclick=\"go()\">",
+                            "text/html");
+            return;
+        }
+        res.status = 302;
+        res.set_header("Location", local.url("/hop/" + std::to_string(n + 1)));
+        res.set_chunked_content_provider("text/html", [](size_t offset, httplib::DataSink& sink) {
+            if (offset >= 6) {
+                sink.done();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return sink.write(".", 1);
+        });
+    }
     bool waitForButton(DetailPage& p) {
         return QTest::qWaitFor([&] { return p.button->isEnabled(); }, 20000);
     }
 
     TempDir dir;
+    std::vector<std::string> suggestions;
+    // What the server's handlers use is declared before the server, which is gone before any of it.
     Gate gate;
     std::atomic<int> pageRequests{0};
-    LocalServer local;
-    std::string host;
-    std::vector<std::string> suggestions;
+    static constexpr int kHops = 5;
+    std::atomic<int> hopsAnswered{0};
     std::mutex targetsMutex;
     std::vector<std::string> fileTargets; // request targets of /files/, as they came on the wire
+    LocalServer local;
+    std::string host;
     std::unique_ptr<Globals> globals = InitGlobals();
 };
 
@@ -199,24 +236,44 @@ TEST_F(GreenDownloadTest, LeavingTheEntryDuringTheRequestDropsItsResult) {
     EXPECT_TRUE(suggestions.empty());
 }
 
-// The link box's content goes to the download as it stands; the file is fetched under the encoded address.
-TEST_F(GreenDownloadTest, ALinkWithQuotesAndSpacesIsDownloaded) {
-    DetailPage p;
-    ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::Programming, host));
-    globals->ProgrammingPageDetailUrl.set("http://x/file-odd.html");
-    QTest::mouseClick(p.button, Qt::LeftButton);
-    ASSERT_TRUE(waitForButton(p));
-    const std::string link = local.url("/files/my \"odd\" |1|.zip");
-    EXPECT_EQ(p.linkBox->text().toStdString(), link);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return suggestions.size() == 1; }));
-    const std::string target = dir.file(std::filesystem::path(suggestions[0]).filename().string());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(target); }, 20000));
-    EXPECT_EQ(FileContent(target), "content of my \"odd\" |1|" + std::string(200000, '.'));
-    std::lock_guard lock(targetsMutex);
-    EXPECT_EQ(fileTargets, std::vector<std::string>{"/files/my%20%22odd%22%20%7C1%7C.zip"});
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<FileDownloadDialog*>(w))
-            EXPECT_EQ(dialog->link(), link);
+// The link box's content goes to the download as it stands; the file is fetched as a browser fetches a link
+// on the host's GBK page: characters an address may not hold percent-encoded, the path as UTF-8, the query
+// as GBK.
+TEST_F(GreenDownloadTest, ALinkIsFetchedAsABrowserFetchesOneOnTheHostsPage) {
+    const struct {
+        const char* id;
+        std::string path;
+        std::string name;
+        std::string wire;
+    } cases[] = {
+        {"odd", "/files/my \"odd\" |1|.zip", "my \"odd\" |1|", "/files/my%20%22odd%22%20%7C1%7C.zip"},
+        {"gbk", "/files/工具 1.zip?名=值", "工具 1", "/files/%E5%B7%A5%E5%85%B7%201.zip?%C3%FB=%D6%B5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        DetailPage p;
+        ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::Programming, host));
+        globals->ProgrammingPageDetailUrl.set("http://x/file-" + std::string(c.id) + ".html");
+        suggestions.clear();
+        QTest::mouseClick(p.button, Qt::LeftButton);
+        ASSERT_TRUE(waitForButton(p));
+        const std::string link = local.url(c.path);
+        EXPECT_EQ(p.linkBox->text().toStdString(), link);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return suggestions.size() == 1; }));
+        const std::string target = dir.file(std::filesystem::path(suggestions[0]).filename().string());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(target); }, 20000));
+        EXPECT_TRUE(FileContent(target) == "content of " + c.name + std::string(200000, '.'));
+        {
+            std::lock_guard lock(targetsMutex);
+            EXPECT_EQ(fileTargets, std::vector<std::string>{c.wire});
+            fileTargets.clear();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<FileDownloadDialog*>(w)) {
+                EXPECT_EQ(dialog->link(), link);
+                delete dialog;
+            }
+    }
 }
 
 // A host that keeps sending a byte now and then is cut at the request's bound, and the button comes back.
@@ -232,6 +289,36 @@ TEST_F(GreenDownloadTest, ATricklingHostIsCutAndTheButtonComesBack) {
     QTest::qWait(50);
     EXPECT_EQ(p.linkBox->text(), "earlier link");
     EXPECT_TRUE(suggestions.empty());
+}
+
+// The bound holds for the whole resolution, redirects included: a chain of hops, each well under it, is
+// cut once they add up past it. Given room, the same chain hands its link over.
+TEST_F(GreenDownloadTest, TheBoundCoversTheWholeChainOfRedirects) {
+    const struct {
+        std::chrono::milliseconds bound;
+        bool handedOver;
+    } cases[] = {{std::chrono::seconds(1), false}, {std::chrono::seconds(30), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound.count());
+        hopsAnswered = 0;
+        suggestions.clear();
+        DetailPage p;
+        ASSERT_TRUE(BindGreenDownload(&p.page, *globals, FileHostPage::GeneralTools, host, c.bound));
+        p.linkBox->setText("earlier link");
+        globals->GeneralToolsPageDetailUrl.set("http://x/file-hops.html");
+        QTest::mouseClick(p.button, Qt::LeftButton);
+        ASSERT_TRUE(waitForButton(p));
+        if (c.handedOver) {
+            EXPECT_EQ(hopsAnswered, kHops);
+            EXPECT_EQ(p.linkBox->text().toStdString(), local.url("/files/hops.zip"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return suggestions.size() == 1; }));
+        } else {
+            EXPECT_LT(hopsAnswered, kHops);
+            QTest::qWait(50);
+            EXPECT_EQ(p.linkBox->text(), "earlier link");
+            EXPECT_TRUE(suggestions.empty());
+        }
+    }
 }
 
 TEST_F(GreenDownloadTest, FailedRequestOrOverlongLinkHandsNothingOver) {

@@ -72,9 +72,9 @@ TEST(FetchRemoteInfo, ReadsTheInfoPageAndDownloadsThePack) {
          false},
         {"page not found", "", "", "公告：", false},
     };
-    LocalServer server;
     std::string currentPage;
     std::atomic<int> packHits{0};
+    LocalServer server; // gone before what its handlers use
     server.server().Get("/info.txt", [&](const httplib::Request&, httplib::Response& res) {
         if (currentPage.empty()) {
             res.status = 404;
@@ -107,8 +107,8 @@ TEST(FetchRemoteInfo, ReadsTheInfoPageAndDownloadsThePack) {
 
 TEST(CheckNetworkAndFetch, OfflineShowsTheMessageAndEndsWithZero) {
     ChainFixture f;
-    LocalServer server;
     std::atomic<int> infoHits{0};
+    LocalServer server; // gone before what its handlers use
     server.server().Get("/info.txt", [&](const httplib::Request&, httplib::Response& res) {
         ++infoHits;
         res.set_content("x", "text/plain");

@@ -112,6 +112,7 @@ struct UpdateFixture {
         SetProgramRunner({});
         window.reset();
         globals->UpdateDownload->DestroyTask();
+        server.stop(); // before the members its handlers read go
     }
     std::string Sign(const std::string& bytes,
                      const std::string& comment = "timestamp:1\tfile:build.bin\tversion:V5.6") {

@@ -37,7 +37,7 @@ int FileErrorOf(Download& download, const std::string& url, const std::string& l
     return download.GetFileError();
 }
 
-TEST(DownloadFileError, TellsAFullDiskAndAnUnwritableFolderFromTheNetwork) {
+TEST(DownloadFileError, TellsAFileThatCannotGrowAndAnUnwritableFolderFromTheNetwork) {
     LocalServer local;
     local.server().Get("/file", [](const auto&, auto& res) {
         res.set_content(std::string(300000, 'x'), "application/octet-stream");
@@ -52,7 +52,7 @@ TEST(DownloadFileError, TellsAFullDiskAndAnUnwritableFolderFromTheNetwork) {
                           dir.file("offline.bin")),
               0);
 
-    // No room for the whole body: the write fails as on a full disk and no partial file stays.
+    // The file may not grow as large as the body: the write fails and no partial file stays.
     {
         FileSizeCap cap(100000);
         EXPECT_EQ(FileErrorOf(download, local.url("/file"), dir.file("full.bin")), EFBIG);

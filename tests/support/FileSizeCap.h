@@ -1,6 +1,6 @@
 #pragma once
-// Stands in for a full disk: while it lives, files of this process may not grow past a size, and a larger
-// write fails with EFBIG instead of raising SIGXFSZ.
+// While it lives, files of this process may not grow past a size, as on a file system with a small largest
+// file: a larger write fails with EFBIG instead of raising SIGXFSZ.
 #include <csignal>
 #include <sys/resource.h>
 

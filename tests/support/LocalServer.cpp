@@ -10,6 +10,10 @@
 LocalServer::LocalServer() : server_(std::make_unique<httplib::Server>()) {}
 
 LocalServer::~LocalServer() {
+    stop();
+}
+
+void LocalServer::stop() {
     server_->stop();
     if (thread_.joinable())
         thread_.join();

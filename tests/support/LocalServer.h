@@ -13,6 +13,8 @@ class LocalServer {
     ~LocalServer();
     httplib::Server& server() { return *server_; }
     void start();
+    // Stops answering and waits for the answers under way; the destructor does the same.
+    void stop();
     int port() const { return port_; }
     // "http://127.0.0.1:PORT" followed by `path`.
     std::string url(const std::string& path = "/") const;

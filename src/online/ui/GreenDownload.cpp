@@ -36,7 +36,7 @@ void OnGreenDownload(ButtonEx* button, EditBox* linkBox, SharedText* detailUrl,
                 return;
             for (const std::string& link : *links) {
                 guardedBox->setContent(link);
-                StartSystemDownload(guardedBox->content());
+                StartSystemDownload(guardedBox->content(), QueryEncoding::Gbk); // read off a GBK page
             }
         });
     });

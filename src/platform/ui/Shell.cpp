@@ -46,27 +46,29 @@ bool IsBareHost(std::string_view authority) {
 
 } // namespace
 
-std::string NormaliseWebAddress(const std::string& address) {
+std::string NormaliseWebAddress(const std::string& address, QueryEncoding query) {
     const std::string trimmed = Trim(address);
     if (trimmed.empty())
         return {};
     std::string candidate = trimmed;
-    const size_t pathAt = trimmed.find_first_of("/?#");
+    const size_t pathAt = trimmed.find_first_of("/?#\\");
     if (trimmed.find("://") >= pathAt) {
         // A bare host name, optionally with a port and a path; anything that looks like a local path or
         // another scheme ("mailto:", "C:\\x", "/usr/bin") is refused.
-        if (trimmed.front() == '.' || trimmed.front() == '\\' ||
-            !IsBareHost(std::string_view(trimmed).substr(0, pathAt)))
+        if (trimmed.front() == '.' || !IsBareHost(std::string_view(trimmed).substr(0, pathAt)))
             return {};
         candidate = "http://" + trimmed;
     }
-    // What a browser would send for characters an address may not hold; the host must stand as it is.
-    candidate = BrowserAddress(candidate);
-    QUrl url(QString::fromStdString(candidate), QUrl::StrictMode);
+    candidate = BrowserAddress(candidate, query);
+    const QUrl url = WebUrl(candidate);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
         return {};
     return candidate;
+}
+
+QUrl WebUrl(const std::string& webAddress) {
+    return QUrl(QString::fromStdString(BrowserRequestAddress(webAddress)));
 }
 
 bool OpenUrl(const std::string& address) {
@@ -80,8 +82,7 @@ bool OpenUrl(const std::string& address) {
     }
     if (opener)
         return opener(url);
-    return OnWindowThreadAndWait(
-        [&] { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode)); });
+    return OnWindowThreadAndWait([&] { return QDesktopServices::openUrl(WebUrl(url)); });
 }
 
 bool RunProgram(const std::string& path) {
