@@ -13,6 +13,7 @@
 // Usage: demo_site_builder SOURCE_DIR OUTPUT_DIR SITE_URL [EXTRA_DIR]
 // EXTRA_DIR, when given, holds files made elsewhere in the build (the signed update builds); they are
 // copied into the site under the same relative paths, before the links are checked.
+#include "platform/RuntimeFolderNote.h"
 #include "platform/Text.h"
 
 #include <QColor>
@@ -734,11 +735,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: demo_site_builder SOURCE_DIR OUTPUT_DIR SITE_URL [EXTRA_DIR]\n");
         return 2;
     }
-    // Drawing text needs a GUI application, never a display; the offscreen platform's note about a
-    // missing runtime folder is noise in a build log.
+    // Drawing text needs a GUI application, never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg && !message.startsWith("QStandardPaths:"))
+        if (type != QtDebugMsg && !IsRuntimeFolderNote(type, message))
             std::fprintf(stderr, "demo_site_builder: %s\n", message.toLocal8Bit().constData());
     });
     QGuiApplication app(argc, argv);

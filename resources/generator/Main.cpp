@@ -7,6 +7,7 @@
 #include "Paint.h"
 #include "ResourceIcons.h"
 #include "Skins.h"
+#include "platform/RuntimeFolderNote.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -47,9 +48,8 @@ bool WriteQrc(const QDir& out, const QStringList& files) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The offscreen platform's note about a missing runtime folder is noise in a build log.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg && !message.startsWith("QStandardPaths:"))
+        if (type != QtDebugMsg && !IsRuntimeFolderNote(type, message))
             std::fprintf(stderr, "artwork generator: %s\n", message.toLocal8Bit().constData());
     });
     QGuiApplication app(argc, argv);

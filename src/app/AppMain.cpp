@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "platform/Curl.h"
 #include "platform/Files.h"
+#include "platform/RuntimeFolderNote.h"
 #include "platform/ui/EndSignals.h"
 #include "platform/ui/ProgramEnd.h"
 #include "state/Globals.h"
@@ -13,6 +14,10 @@
 #include <QLoggingCategory>
 #include <QTranslator>
 
+#include <clocale>
+#include <langinfo.h>
+#include <string>
+#include <strings.h>
 #include <unistd.h>
 
 void EmptyStartupStep() {}
@@ -25,11 +30,10 @@ int StartupRoutine() {
 namespace {
 QtMessageHandler passOn = nullptr;
 
-// Qt reads XDG_RUNTIME_DIR at start and at every opened address, and warns each time when it is unset (a
-// session without a login manager, su, a container). The program needs no such folder (its guard falls
-// back to /tmp), so the note stays off the terminal; every other message passes on.
+// The single-instance guard falls back to /tmp when there is no runtime folder; every message but the
+// note on its absence passes on.
 void KeepRuntimeFolderNoteQuiet(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    if (IsRuntimeFolderNote(type, message))
         return;
     if (passOn)
         passOn(type, context, message);
@@ -49,17 +53,31 @@ void InitializeRuntime() {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=2");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
-} // namespace
 
-QTranslator* InstallQtTranslations() {
+// The program's texts are UTF-8 and Qt hands them on as such, but Qt keeps the environment's character
+// type: with no locale set (LANG unset or C, as in a plain container) Xlib then stores the window titles
+// that older window managers and tools read (WM_NAME) as Latin-1, and they show mojibake. The character
+// type is switched to the UTF-8 form of the same locale, or to C.UTF-8.
+void UseUtf8CharacterType() {
+    const char* codeset = nl_langinfo(CODESET);
+    if (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "utf8") == 0)
+        return;
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    std::string name = current ? current : "C";
+    name = name.substr(0, name.find_first_of(".@")) + ".UTF-8";
+    if (!std::setlocale(LC_CTYPE, name.c_str()) && !std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "C.utf8");
+}
+
+// Qt's own texts (the buttons and labels of its standard dialogs and boxes) in the program's language,
+// when the system has a translation of them.
+void InstallQtTranslations() {
     auto* translator = new QTranslator(qApp);
     if (!translator->load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-        !QCoreApplication::installTranslator(translator)) {
+        !QCoreApplication::installTranslator(translator))
         delete translator;
-        return nullptr;
-    }
-    return translator;
 }
+} // namespace
 
 int AppMain(int argc, char** argv) {
     return AppMain(argc, argv, AppSettings::Compiled());
@@ -68,6 +86,7 @@ int AppMain(int argc, char** argv) {
 int AppMain(int argc, char** argv, const AppSettings& settings) {
     InitializeRuntime();
     QApplication app(argc, argv);
+    UseUtf8CharacterType(); // after the application, which sets the locale from the environment
     InstallQtTranslations();
     QApplication::setQuitOnLastWindowClosed(false);
     SetCurrentFolder(RunDirectory());

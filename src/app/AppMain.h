@@ -1,6 +1,5 @@
 #pragma once
 
-class QTranslator;
 struct AppSettings;
 
 // Program entry: initialises the run time and the global state, loads the main window and runs the
@@ -8,10 +7,6 @@ struct AppSettings;
 int AppMain(int argc, char** argv);
 // The same with other addresses than the compiled-in ones.
 int AppMain(int argc, char** argv, const AppSettings& settings);
-
-// Qt's own texts (the buttons and labels of its standard dialogs and boxes) in the program's language;
-// null when the system has no translation of them. Owned by the application.
-QTranslator* InstallQtTranslations();
 
 int StartupRoutine();
 void EmptyStartupStep();

@@ -4,6 +4,8 @@
 #include "app/MainWindow.h"
 #include "platform/NamedGuard.h"
 #include "state/Globals.h"
+#include "support/DemoSiteSettings.h"
+#include "support/LocalServer.h"
 #include "support/TempDir.h"
 #include "support/Workers.h"
 
@@ -22,8 +24,9 @@ struct AppFixture {
     TempDir base;
     TempDir run;
     std::unique_ptr<Globals> globals = InitGlobals();
+    // Addresses a test does not set lead to a port nobody serves.
     AppSettings settings = [this] {
-        AppSettings s = AppSettings::Compiled();
+        AppSettings s = DemoSiteSettings(UnusedPort());
         s.baseFolder = base.path();
         s.runFolder = run.path();
         s.instanceGuardName = UniqueGuardName();

@@ -1,22 +1,23 @@
 #include "app/AppMain.h"
+#include "app/AppSettings.h"
 #include "app/ProcessWindows.h"
 #include "kit/GroupphotoEx.h"
 #include "platform/Download.h"
+#include "platform/NamedGuard.h"
 #include "platform/TaskParam.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TopLevelWindows.h"
 #include "state/Globals.h"
+#include "support/TempDir.h"
 
 #include <QBuffer>
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QImage>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTranslator>
+#include <QProcess>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,32 +99,95 @@ TEST(ProgramState, ReleaseGlobalsEmptiesEverythingOnceFromAnyState) {
     EXPECT_EQ(g->VersionText.get(), "V5.5");
 }
 
-// Qt's standard dialogs and boxes, such as the save dialog of a download, speak the program's language.
-TEST(ProgramState, QtsOwnDialogsShowChineseTexts) {
-    std::unique_ptr<QTranslator> translator(InstallQtTranslations()); // package qt6-translations-l10n
-    QFileDialog save(nullptr, "另存为");
-    save.setOption(QFileDialog::DontUseNativeDialog);
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    QMessageBox box;
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    const auto* saveButtons = save.findChild<QDialogButtonBox*>();
-    ASSERT_NE(saveButtons, nullptr);
-    const struct {
-        const QAbstractButton* button;
-        const char* text;
-    } cases[] = {
-        {saveButtons->button(QDialogButtonBox::Save), "保存(&S)"},
-        {saveButtons->button(QDialogButtonBox::Cancel), "取消"},
-        {box.button(QMessageBox::Ok), "确定"},
-        {box.button(QMessageBox::Cancel), "取消"},
-    };
-    for (const auto& c : cases) {
-        ASSERT_NE(c.button, nullptr);
-        EXPECT_EQ(c.button->text().toStdString(), c.text);
+namespace {
+
+struct Finished {
+    int exitCode = -1;
+    std::string output;
+    std::string errors;
+};
+
+// `program` run to its end on the offscreen platform, its data in `dataHome`, XDG_RUNTIME_DIR
+// `runtimeFolder` or, when that is empty, unset.
+Finished RunOffscreen(const QString& program, const QStringList& arguments, const std::string& dataHome,
+                      const std::string& runtimeFolder) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_DATA_HOME", QString::fromStdString(dataHome));
+    if (runtimeFolder.empty())
+        env.remove("XDG_RUNTIME_DIR");
+    else
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtimeFolder));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, arguments);
+    Finished finished;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return finished;
     }
-    const auto* lookIn = save.findChild<QLabel*>("lookInLabel");
-    ASSERT_NE(lookIn, nullptr);
-    EXPECT_EQ(lookIn->text().toStdString(), "查找范围：");
+    finished.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    finished.output = p.readAllStandardOutput().toStdString();
+    finished.errors = p.readAllStandardError().toStdString();
+    // Without a runtime folder the program's guard lies in /tmp, outside the test's folders.
+    if (runtimeFolder.empty())
+        ::unlink(
+            NamedGuardPath(FolderGuardName(AppSettings().instanceGuardName, dataHome + "澄岚工具箱/"), "/tmp")
+                .c_str());
+    return finished;
+}
+
+} // namespace
+
+// Qt's standard dialogs and boxes, such as the save dialog of a download, speak the program's language
+// once the program has started.
+TEST(ProgramState, QtsOwnDialogsShowChineseTexts) {
+    TempDir data;
+    TempDir runtime;
+    const Finished start = RunOffscreen(CLT_START_PROBE, {}, data.path(), runtime.path());
+    ASSERT_EQ(start.exitCode, 0) << start.errors; // package qt6-translations-l10n
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {{"save", "保存(&S)"},
+                 {"save-cancel", "取消"},
+                 {"look-in", "查找范围："},
+                 {"ok", "确定"},
+                 {"cancel", "取消"}};
+    for (const auto& c : cases)
+        EXPECT_NE(("\n" + start.output).find("\n" + std::string(c.name) + "=" + c.text + "\n"),
+                  std::string::npos)
+            << c.name << " in\n"
+            << start.output;
+}
+
+// Of Qt's notes on the runtime folder only the one on an unset XDG_RUNTIME_DIR stays off the terminal and
+// the build log, in the program and in the two build tools that paint. Each tool here stops on its
+// arguments once it has made its application, which is when Qt writes the note.
+TEST(RuntimeFolderNote, OnlyTheNoteOnAnUnsetFolderIsKeptQuiet) {
+    TempDir temp;
+    const QString out = QString::fromStdString(temp.file("out"));
+    const struct {
+        const char* what;
+        QString program;
+        QStringList arguments;
+    } tools[] = {{"program start", CLT_START_PROBE, {}},
+                 {"artwork generator", CLT_ARTWORK_GENERATOR, {}},
+                 {"demo site builder", CLT_SITE_BUILDER, {out, out, "ftp://127.0.0.1/"}}};
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.what);
+        TempDir data;
+        const Finished unset = RunOffscreen(tool.program, tool.arguments, data.path(), "");
+        ASSERT_NE(unset.exitCode, -1);
+        EXPECT_EQ(unset.errors.find("XDG_RUNTIME_DIR"), std::string::npos) << unset.errors;
+        TempDir open; // a runtime folder others may read
+        ASSERT_EQ(::chmod(open.path().c_str(), 0755), 0);
+        const Finished wrong = RunOffscreen(tool.program, tool.arguments, data.path(), open.path());
+        EXPECT_NE(wrong.errors.find("QStandardPaths: wrong permissions on runtime directory"),
+                  std::string::npos)
+            << wrong.errors;
+    }
 }
 
 TEST(ProcessWindows, OwnedBoxDefaultsToTheFirstShownWindowAndItsOwnTitleAndIcon) {

@@ -146,6 +146,7 @@ TEST(CatalogPage, AFifoUnderAnIndexNameIsNoIndex) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
     Fill(*page, 2);
+    EXPECT_FALSE(watchdog.fired()) << "the reader waited to be let go";
     EXPECT_EQ(Caption(page.get(), "统计"), "穿越火线共获取到        个资源");
     EXPECT_EQ(Caption(page.get(), "资源统计"), "2");
     EXPECT_EQ(Column(page.get(), 1), (std::vector<std::string>{"甲", "乙"}));

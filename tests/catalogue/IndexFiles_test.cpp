@@ -153,5 +153,6 @@ TEST(IndexFiles, OnlyARegularFileIsAnIndex) {
         FifoWatchdog watchdog(path, std::chrono::seconds(10));
         EXPECT_FALSE(ReadCatalogIndex(path).has_value());
         EXPECT_FALSE(ReadMediaIndex(path).has_value());
+        EXPECT_FALSE(watchdog.fired()) << "a reader waited to be let go";
     }
 }

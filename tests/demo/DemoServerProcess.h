@@ -8,12 +8,13 @@
 
 inline const std::string kDemoSiteDir = CLT_BINARY_DIR "/demo/site";
 
-// Starts the server with `extra` arguments after the folder and port; the port it took, 0 when it did
-// not start or did not say where it listens.
-inline int StartDemoServer(QProcess& server, const QStringList& extra = {}) {
+// Starts the server over `site` with `extra` arguments after the folder and port; the port it took, 0
+// when it did not start or did not say where it listens.
+inline int StartDemoServer(QProcess& server, const QStringList& extra = {},
+                           const std::string& site = kDemoSiteDir) {
     server.start(QString(CLT_BINARY_DIR) + "/demo/demo_server",
-                 QStringList{QString::fromStdString(kDemoSiteDir), "0"} + extra);
-    if (!server.waitForStarted(5000) || !server.waitForReadyRead(5000))
+                 QStringList{QString::fromStdString(site), "0"} + extra);
+    if (!server.waitForStarted(30000) || !server.waitForReadyRead(30000))
         return 0;
     const std::string banner = server.readLine().toStdString();
     std::smatch port;

@@ -1,5 +1,6 @@
 #include "online/RemoteInfo.h"
 
+#include "Settings.h"
 #include "net/TextBetween.h"
 #include "online/InfoAddressCipher.h"
 
@@ -232,12 +233,26 @@ TEST(CheckNetworkAndFetch, DialUpIsAskedOnlyWhenTheFirstTestFails) {
 }
 
 // The built demo site, served as the program would find it: its info page gives the announcement of its
-// source text and the version the program has.
+// source text and the version the program has, and its pack is read.
 TEST(FetchRemoteInfo, DemoSiteGivesItsAnnouncement) {
     const std::string source = ReadFileBytes(CLT_SOURCE_DIR "/demo/site-src/pages/info.txt");
     ASSERT_FALSE(source.empty());
+    const std::string site = CLT_BINARY_DIR "/demo/site";
     LocalServer server;
-    server.server().set_mount_point("/", CLT_BINARY_DIR "/demo/site");
+    // The site's pages name it by the configured demo port; the info page is served naming this server
+    // instead, so the pack comes from here and never from whatever holds that port. The pack's name
+    // comes in GBK, as the demo server takes it.
+    server.server().Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string path = ToText(req.path);
+        const std::string demoSite = "http://127.0.0.1:" + std::to_string(CLT_DEMO_PORT);
+        if (path == "/info.txt")
+            res.set_content(ToGbk(ReplaceAll(ToText(ReadFileBytes(site + path)), demoSite, server.url(""))),
+                            "text/plain; charset=gbk");
+        else if (path == "/澄岚工具箱资源.zip")
+            res.set_content(ReadFileBytes(site + path), "application/zip");
+        else
+            res.status = 404;
+    });
     server.start();
     ChainFixture f;
     f.setInfoAddress(server.url("/info.txt"));
@@ -247,4 +262,6 @@ TEST(FetchRemoteInfo, DemoSiteGivesItsAnnouncement) {
     ASSERT_FALSE(f.seen().empty());
     EXPECT_EQ(f.seen().front(), "announce:公告：" + announcement);
     EXPECT_EQ(f.globals->RemoteVersion.get(), "V5.5");
+    EXPECT_TRUE(ReadFileBytes(f.packPath()) == ReadFileBytes(site + "/澄岚工具箱资源.zip"))
+        << "the site's pack was not read from this server";
 }

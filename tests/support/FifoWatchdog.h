@@ -1,7 +1,8 @@
 #pragma once
 // For tests that put a FIFO where a reader expects a file: a reader that blocks opening it is let go
 // once the deadline has passed (and when the watchdog ends), so such a test fails instead of hanging.
-// The freed reader sees an empty file.
+// The freed reader sees an empty file, as a reader that never waited would, so the test asks fired().
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,6 +19,7 @@ class FifoWatchdog {
             std::unique_lock lock(mutex_);
             if (cv_.wait_for(lock, deadline, [this] { return ended_; }))
                 return;
+            fired_ = true;
             while (!ended_) {
                 release();
                 cv_.wait_for(lock, std::chrono::milliseconds(100));
@@ -34,6 +36,9 @@ class FifoWatchdog {
         release();
     }
 
+    // Whether the deadline passed while the test still ran: a reader waited on the FIFO until it was freed.
+    bool fired() const { return fired_; }
+
   private:
     // A writer that opens and closes at once wakes a reader waiting in open(); without one it fails.
     void release() const {
@@ -46,5 +51,6 @@ class FifoWatchdog {
     std::mutex mutex_;
     std::condition_variable cv_;
     bool ended_ = false;
+    std::atomic<bool> fired_{false};
     std::thread thread_;
 };
