@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -166,6 +167,8 @@ BalloonTip::BalloonTip(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     closeTimer_.setSingleShot(true);
     connect(&closeTimer_, &QTimer::timeout, this, &BalloonTip::closeBalloon);
+    firstFrameTimer_.setSingleShot(true);
+    connect(&firstFrameTimer_, &QTimer::timeout, this, &BalloonTip::mapPopup);
     hide();
 }
 
@@ -201,19 +204,62 @@ void BalloonTip::ShowBalloon(int x, int y, const std::string& text, int icon, bo
     const int tailX = std::clamp(x - left, TailHalfWidth + Radius, size.width() - TailHalfWidth - Radius);
     popup->setTail(onTop, tailX);
     popup->move(left, onTop ? y : y - size.height());
-    PaintBeforeMap(popup);
-    popup->show();
-    popup->raise();
-    if (autoClose)
+    autoClose_ = autoClose;
+
+    // Without a compositor a window shows black until its first paint reaches the server. A balloon mapped
+    // over its window before then (the start's balloon comes as that window maps) shows that black around
+    // its outline, so it waits for the window's first exposure, which Qt paints before it returns.
+    QWindow* beneath = window() != this && window()->isVisible() ? window()->windowHandle() : nullptr;
+    if (beneath && !beneath->isExposed()) {
+        if (awaited_ != beneath) {
+            stopWaiting();
+            awaited_ = beneath;
+            beneath->installEventFilter(this);
+        }
+        firstFrameTimer_.start(FirstFrameWaitMs);
+        return;
+    }
+    mapPopup();
+}
+
+bool BalloonTip::eventFilter(QObject* watched, QEvent* event) {
+    // Queued, so the balloon maps after the paint that the window makes while it handles the exposure.
+    if (watched == awaited_ && event->type() == QEvent::Expose && awaited_->isExposed())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (firstFrameTimer_.isActive())
+                    mapPopup();
+            },
+            Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void BalloonTip::stopWaiting() {
+    firstFrameTimer_.stop();
+    if (awaited_)
+        awaited_->removeEventFilter(this);
+    awaited_ = nullptr;
+}
+
+void BalloonTip::mapPopup() {
+    stopWaiting();
+    if (!popup_)
+        return;
+    PaintBeforeMap(popup_);
+    popup_->show();
+    popup_->raise();
+    if (autoClose_)
         closeTimer_.start(AutoCloseMs);
 }
 
 void BalloonTip::closeBalloon() {
     closeTimer_.stop();
+    stopWaiting();
     if (popup_)
         popup_->hide();
 }
 
 bool BalloonTip::isBalloonShown() const {
-    return popup_ && popup_->isVisible();
+    return popup_ && (popup_->isVisible() || firstFrameTimer_.isActive());
 }
