@@ -186,24 +186,7 @@ void BalloonTip::ShowBalloon(int x, int y, const std::string& text, int icon, bo
     popup->hide();
     popup->setContent(QString::fromStdString(text), IconFor(icon));
     popup->setWindowTitle(QString::fromStdString(text)); // what screen readers and window tools name it by
-    popup->setTail(true, TailInset);
-    popup->adjustSize();
-    const QSize size = popup->size();
-
-    // Below and to the right of the point by default; flipped where the screen ends.
-    const QScreen* screen = QGuiApplication::screenAt(lastPoint_);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect area =
-        screen ? screen->availableGeometry() : QRect(lastPoint_ - QPoint(2000, 2000), QSize(4000, 4000));
-    const bool onTop = y + size.height() <= area.bottom() + 1 || y - size.height() < area.top();
-    int left = x - TailInset;
-    if (left + size.width() > area.right() + 1)
-        left = x - size.width() + TailInset;
-    left = std::max(area.left(), std::min(left, area.right() + 1 - size.width()));
-    const int tailX = std::clamp(x - left, TailHalfWidth + Radius, size.width() - TailHalfWidth - Radius);
-    popup->setTail(onTop, tailX);
-    popup->move(left, onTop ? y : y - size.height());
+    placePopup();
     autoClose_ = autoClose;
 
     // Without a compositor a window shows black until its first paint reaches the server. A balloon mapped
@@ -216,10 +199,35 @@ void BalloonTip::ShowBalloon(int x, int y, const std::string& text, int icon, bo
             awaited_ = beneath;
             beneath->installEventFilter(this);
         }
+        awaitedFrom_ = window()->pos();
         firstFrameTimer_.start(FirstFrameWaitMs);
         return;
     }
     mapPopup();
+}
+
+// Below and to the right of the point by default; flipped where the screen ends.
+void BalloonTip::placePopup() {
+    auto* popup = static_cast<BalloonPopup*>(popup_.data());
+    popup->setTail(true, TailInset);
+    popup->adjustSize();
+    const QSize size = popup->size();
+
+    const QScreen* screen = QGuiApplication::screenAt(lastPoint_);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area =
+        screen ? screen->availableGeometry() : QRect(lastPoint_ - QPoint(2000, 2000), QSize(4000, 4000));
+    const int x = lastPoint_.x();
+    const int y = lastPoint_.y();
+    const bool onTop = y + size.height() <= area.bottom() + 1 || y - size.height() < area.top();
+    int left = x - TailInset;
+    if (left + size.width() > area.right() + 1)
+        left = x - size.width() + TailInset;
+    left = std::max(area.left(), std::min(left, area.right() + 1 - size.width()));
+    const int tailX = std::clamp(x - left, TailHalfWidth + Radius, size.width() - TailHalfWidth - Radius);
+    popup->setTail(onTop, tailX);
+    popup->move(left, onTop ? y : y - size.height());
 }
 
 bool BalloonTip::eventFilter(QObject* watched, QEvent* event) {
@@ -243,9 +251,16 @@ void BalloonTip::stopWaiting() {
 }
 
 void BalloonTip::mapPopup() {
+    // A window not yet on screen may be placed as it maps (by a window manager): a point read off it
+    // meanwhile moves with it.
+    const bool waited = awaited_ != nullptr;
     stopWaiting();
     if (!popup_)
         return;
+    if (waited && window()->pos() != awaitedFrom_) {
+        lastPoint_ += window()->pos() - awaitedFrom_;
+        placePopup();
+    }
     PaintBeforeMap(popup_);
     popup_->show();
     popup_->raise();

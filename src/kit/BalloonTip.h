@@ -37,11 +37,13 @@ class BalloonTip : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void placePopup();
     void mapPopup();
     void stopWaiting();
 
     QPointer<QWidget> popup_;
     QPointer<QWindow> awaited_; // the window whose first frame the balloon waits for
+    QPoint awaitedFrom_;        // where that window stood when the balloon was asked for
     QTimer closeTimer_;
     QTimer firstFrameTimer_;
     bool autoClose_ = false;

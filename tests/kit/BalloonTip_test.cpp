@@ -112,7 +112,8 @@ TEST(BalloonTip, TheWindowIsCutToTheBalloonsShape) {
 }
 
 // Without a compositor a window is black until its first paint: a balloon asked for as its window maps
-// (the start's balloon) shows only once that window has painted, and a close meanwhile keeps it away.
+// (the start's balloon) shows only once that window has painted, where the window then stands, and a
+// close meanwhile keeps it away.
 TEST(BalloonTip, MapsOnlyOverAWindowThatHasPainted) {
     PaintCountingWindow window;
     window.resize(400, 300);
@@ -123,8 +124,13 @@ TEST(BalloonTip, MapsOnlyOverAWindowThatHasPainted) {
     ASSERT_NE(tip->popup(), nullptr);
     ShowWatch watch(window);
     tip->popup()->installEventFilter(&watch);
+    // A window manager places the window as it maps: the balloon keeps its place on the window.
+    const QPoint placed = window.pos() + QPoint(150, 120);
+    window.move(placed);
     ASSERT_TRUE(WaitUntil([&] { return tip->popup()->isVisible(); }, 5000));
     EXPECT_GE(watch.paintsAtShow, 1) << "the balloon mapped over a window that had not painted";
+    EXPECT_EQ(tip->lastPoint(), placed + QPoint(40, 40));
+    EXPECT_EQ(tip->popup()->pos(), placed + QPoint(40 - 22, 40)) << "the tail 22 pixels in from the left";
 
     PaintCountingWindow second;
     auto* closed = new BalloonTip(&second);
