@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -166,6 +167,8 @@ BalloonTip::BalloonTip(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     closeTimer_.setSingleShot(true);
     connect(&closeTimer_, &QTimer::timeout, this, &BalloonTip::closeBalloon);
+    firstFrameTimer_.setSingleShot(true);
+    connect(&firstFrameTimer_, &QTimer::timeout, this, &BalloonTip::mapPopup);
     hide();
 }
 
@@ -183,16 +186,40 @@ void BalloonTip::ShowBalloon(int x, int y, const std::string& text, int icon, bo
     popup->hide();
     popup->setContent(QString::fromStdString(text), IconFor(icon));
     popup->setWindowTitle(QString::fromStdString(text)); // what screen readers and window tools name it by
+    placePopup();
+    autoClose_ = autoClose;
+
+    // Without a compositor a window shows black until its first paint reaches the server. A balloon mapped
+    // over its window before then (the start's balloon comes as that window maps) shows that black around
+    // its outline, so it waits for the window's first exposure, which Qt paints before it returns.
+    QWindow* beneath = window() != this && window()->isVisible() ? window()->windowHandle() : nullptr;
+    if (beneath && !beneath->isExposed()) {
+        if (awaited_ != beneath) {
+            stopWaiting();
+            awaited_ = beneath;
+            beneath->installEventFilter(this);
+        }
+        awaitedFrom_ = window()->pos();
+        firstFrameTimer_.start(FirstFrameWaitMs);
+        return;
+    }
+    mapPopup();
+}
+
+// Below and to the right of the point by default; flipped where the screen ends.
+void BalloonTip::placePopup() {
+    auto* popup = static_cast<BalloonPopup*>(popup_.data());
     popup->setTail(true, TailInset);
     popup->adjustSize();
     const QSize size = popup->size();
 
-    // Below and to the right of the point by default; flipped where the screen ends.
     const QScreen* screen = QGuiApplication::screenAt(lastPoint_);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area =
         screen ? screen->availableGeometry() : QRect(lastPoint_ - QPoint(2000, 2000), QSize(4000, 4000));
+    const int x = lastPoint_.x();
+    const int y = lastPoint_.y();
     const bool onTop = y + size.height() <= area.bottom() + 1 || y - size.height() < area.top();
     int left = x - TailInset;
     if (left + size.width() > area.right() + 1)
@@ -201,19 +228,53 @@ void BalloonTip::ShowBalloon(int x, int y, const std::string& text, int icon, bo
     const int tailX = std::clamp(x - left, TailHalfWidth + Radius, size.width() - TailHalfWidth - Radius);
     popup->setTail(onTop, tailX);
     popup->move(left, onTop ? y : y - size.height());
-    PaintBeforeMap(popup);
-    popup->show();
-    popup->raise();
-    if (autoClose)
+}
+
+bool BalloonTip::eventFilter(QObject* watched, QEvent* event) {
+    // Queued, so the balloon maps after the paint that the window makes while it handles the exposure.
+    if (watched == awaited_ && event->type() == QEvent::Expose && awaited_->isExposed())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (firstFrameTimer_.isActive())
+                    mapPopup();
+            },
+            Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void BalloonTip::stopWaiting() {
+    firstFrameTimer_.stop();
+    if (awaited_)
+        awaited_->removeEventFilter(this);
+    awaited_ = nullptr;
+}
+
+void BalloonTip::mapPopup() {
+    // A window not yet on screen may be placed as it maps (by a window manager): a point read off it
+    // meanwhile moves with it.
+    const bool waited = awaited_ != nullptr;
+    stopWaiting();
+    if (!popup_)
+        return;
+    if (waited && window()->pos() != awaitedFrom_) {
+        lastPoint_ += window()->pos() - awaitedFrom_;
+        placePopup();
+    }
+    PaintBeforeMap(popup_);
+    popup_->show();
+    popup_->raise();
+    if (autoClose_)
         closeTimer_.start(AutoCloseMs);
 }
 
 void BalloonTip::closeBalloon() {
     closeTimer_.stop();
+    stopWaiting();
     if (popup_)
         popup_->hide();
 }
 
 bool BalloonTip::isBalloonShown() const {
-    return popup_ && popup_->isVisible();
+    return popup_ && (popup_->isVisible() || firstFrameTimer_.isActive());
 }

@@ -10,6 +10,31 @@ namespace {
 QLabel* BalloonText(const BalloonTip& tip) {
     return tip.popup() ? tip.popup()->findChild<QLabel*>("balloonText") : nullptr;
 }
+
+class PaintCountingWindow : public QWidget {
+  public:
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Notes how often the window had painted when the watched widget showed.
+class ShowWatch : public QObject {
+  public:
+    explicit ShowWatch(const PaintCountingWindow& window) : window_(window) {}
+    int paintsAtShow = -1;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            paintsAtShow = window_.paints;
+        return false;
+    }
+
+  private:
+    const PaintCountingWindow& window_;
+};
 } // namespace
 
 TEST(BalloonTip, ShowsTextWithTailAtThePoint) {
@@ -84,4 +109,36 @@ TEST(BalloonTip, TheWindowIsCutToTheBalloonsShape) {
         EXPECT_TRUE(shape.contains(QPoint(box.center().x(), bodyTop)));               // the border itself
         EXPECT_TRUE(shape.contains(QPoint(tailX, tailOnTop ? 1 : box.bottom() - 1))); // near the tail's tip
     }
+}
+
+// Without a compositor a window is black until its first paint: a balloon asked for as its window maps
+// (the start's balloon) shows only once that window has painted, where the window then stands, and a
+// close meanwhile keeps it away.
+TEST(BalloonTip, MapsOnlyOverAWindowThatHasPainted) {
+    PaintCountingWindow window;
+    window.resize(400, 300);
+    auto* tip = new BalloonTip(&window);
+    window.show();
+    tip->ShowBalloon(window.x() + 40, window.y() + 40, "初始化成功，感谢使用！", -1, true);
+    EXPECT_TRUE(tip->isBalloonShown());
+    ASSERT_NE(tip->popup(), nullptr);
+    ShowWatch watch(window);
+    tip->popup()->installEventFilter(&watch);
+    // A window manager places the window as it maps: the balloon keeps its place on the window.
+    const QPoint placed = window.pos() + QPoint(150, 120);
+    window.move(placed);
+    ASSERT_TRUE(WaitUntil([&] { return tip->popup()->isVisible(); }, 5000));
+    EXPECT_GE(watch.paintsAtShow, 1) << "the balloon mapped over a window that had not painted";
+    EXPECT_EQ(tip->lastPoint(), placed + QPoint(40, 40));
+    EXPECT_EQ(tip->popup()->pos(), placed + QPoint(40 - 22, 40)) << "the tail 22 pixels in from the left";
+
+    PaintCountingWindow second;
+    auto* closed = new BalloonTip(&second);
+    second.show();
+    closed->ShowBalloon(100, 100, "tip", -1, false);
+    closed->closeBalloon();
+    EXPECT_FALSE(closed->isBalloonShown());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    QTest::qWait(100);
+    EXPECT_FALSE(closed->popup()->isVisible()) << "a balloon closed while it waited still showed";
 }
