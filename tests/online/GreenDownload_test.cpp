@@ -123,14 +123,7 @@ class GreenDownloadTest : public ::testing::Test {
         }
         res.status = 302;
         res.set_header("Location", local.url("/hop/" + std::to_string(n + 1)));
-        res.set_chunked_content_provider("text/html", [](size_t offset, httplib::DataSink& sink) {
-            if (offset >= 6) {
-                sink.done();
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return sink.write(".", 1);
-        });
+        TrickleBody(res, "text/html", 6, '.');
     }
     bool waitForButton(DetailPage& p) {
         return QTest::qWaitFor([&] { return p.button->isEnabled(); }, 20000);

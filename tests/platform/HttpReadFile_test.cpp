@@ -72,16 +72,7 @@ class HttpReadFileTest : public ::testing::Test {
             });
         });
         // One byte every 100 ms: never a stall, but far too slow to be a page worth waiting for.
-        s.Get("/trickle", [](const auto&, auto& res) {
-            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
-                if (offset >= 30) {
-                    sink.done();
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                return sink.write("z", 1);
-            });
-        });
+        s.Get("/trickle", [](const auto&, auto& res) { TrickleBody(res, "text/plain", 30, 'z'); });
         local.start();
     }
     void TearDown() override { stallGate.open(); }

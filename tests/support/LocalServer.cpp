@@ -43,3 +43,14 @@ int UnusedPort() {
     ::close(fd);
     return port;
 }
+
+void TrickleBody(httplib::Response& res, const char* type, size_t bytes, char byte) {
+    res.set_chunked_content_provider(type, [bytes, byte](size_t offset, httplib::DataSink& sink) {
+        if (offset >= bytes) {
+            sink.done();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return sink.write(&byte, 1);
+    });
+}

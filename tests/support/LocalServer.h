@@ -27,3 +27,6 @@ class LocalServer {
 
 // A port on 127.0.0.1 where nothing listens (bound once, then released).
 int UnusedPort();
+
+// A body of `bytes` copies of `byte`, one every 100 ms: never quiet long enough to count as a stall.
+void TrickleBody(httplib::Response& res, const char* type, size_t bytes, char byte);
