@@ -388,22 +388,17 @@ std::optional<std::string> TrustedComment(std::string_view signatureText) {
 }
 
 bool CommentNamesVersion(std::string_view trustedComment, std::string_view version) {
-    if (version.empty())
-        return false;
     int named = 0;
-    bool match = false;
-    while (!trustedComment.empty()) {
-        const size_t end = trustedComment.find_first_of(" \t");
-        const std::string_view word = trustedComment.substr(0, end);
-        if (word.substr(0, kVersionKey.size()) == kVersionKey) {
-            ++named;
-            match = word.substr(kVersionKey.size()) == version;
-        }
-        if (end == std::string_view::npos)
-            break;
-        trustedComment.remove_prefix(end + 1);
+    std::string_view value;
+    for (size_t at = trustedComment.find(kVersionKey); at != std::string_view::npos;
+         at = trustedComment.find(kVersionKey, at + 1)) {
+        if (at > 0 && trustedComment[at - 1] != ' ' && trustedComment[at - 1] != '\t')
+            continue;
+        ++named;
+        const std::string_view rest = trustedComment.substr(at + kVersionKey.size());
+        value = rest.substr(0, rest.find('\t'));
     }
-    return named == 1 && match;
+    return named == 1 && !version.empty() && value == version;
 }
 
 std::string VersionToken(std::string_view version) {

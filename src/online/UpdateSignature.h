@@ -65,9 +65,10 @@ SignatureVerdict VerifyFileSignature(const std::string& path, std::string_view s
 
 // The trusted comment of a signature file; nullopt when it is not one.
 std::optional<std::string> TrustedComment(std::string_view signatureText);
-// A build's trusted comment names the version it was released as with a token "version:" + the version
-// among its words (separated by spaces or tabs), e.g. "timestamp:1700000000\tversion:V5.6". True when
-// it holds exactly one such token and that names `version`, which must not be empty.
+// A build's trusted comment names the version it was released as with the key "version:", which begins
+// the comment or follows a space or a tab; the version runs from there to the next tab or to the end, so
+// it may hold spaces, e.g. "timestamp:1700000000\tfile:x.bin\tversion:V5.6 正式版". True when the comment
+// holds exactly one such key and its version is `version`, which must not be empty.
 bool CommentNamesVersion(std::string_view trustedComment, std::string_view version);
 std::string VersionToken(std::string_view version);
 

@@ -2,6 +2,7 @@
 // signer signs and minisign verifies, and each way a file or signature can be wrong is refused.
 #include "online/UpdateSignature.h"
 
+#include "online/UpdateInstall.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
 
@@ -296,6 +297,46 @@ TEST_F(MinisignInterop, AFileCutShortDuringALegacyCheckIsAMismatch) {
             std::_Exit(cut && mismatch ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MinisignInterop, AVersionWithASpaceSignedByEitherToolInstallsForThatVersionOnly) {
+    const std::string file = dir.file("build.bin");
+    // As the README's release step signs, and as the key tool signs.
+    const std::string byMinisign =
+        SignWithMinisign(file, "a", false, "timestamp:1700000000\tversion:V5.6 正式版");
+    auto signWithTool = [&](const QString& version, const std::string& signature) {
+        QProcess tool;
+        tool.start(CLT_BINARY_DIR "/src/online/update_key_tool",
+                   {"sign", Q(dir.file("a.key")), Q(file), Q(signature), version});
+        return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode()
+                                                                                        : -1;
+    };
+    ASSERT_EQ(signWithTool("V5.6 正式版", dir.file("tool.minisig")), 0);
+    // A version no comment can name is not signed at all.
+    EXPECT_NE(signWithTool("V5.6\t正式版", dir.file("tab.minisig")), 0);
+    EXPECT_FALSE(FileExists(dir.file("tab.minisig")));
+    const std::string byTool = ReadFileBytes(dir.file("tool.minisig"));
+    EXPECT_EQ(Minisign({"-V", "-p", Q(dir.file("a.pub")), "-m", Q(file), "-x", Q(dir.file("tool.minisig"))}),
+              0);
+    EXPECT_NE(byTool.find("\tfile:build.bin\tversion:V5.6 正式版\n"), std::string::npos) << byTool;
+
+    struct Case {
+        const char* offered;
+        InstallResult expected;
+    };
+    const Case cases[] = {{"V5.6 正式版", InstallResult::Installed},
+                          {"V5.6", InstallResult::WrongVersion},
+                          {"正式版", InstallResult::WrongVersion}};
+    for (const std::string& signature : {byMinisign, byTool})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.offered) + " offered, signed: " + signature);
+            ASSERT_TRUE(WriteFileBytes(dir.file("download.bin"), content));
+            RemoveFile(dir.file("pending"));
+            EXPECT_EQ(InstallVerifiedBuild(dir.file("download.bin"), dir.file("pending"), true, signature,
+                                           PublicKeyLine(*key), c.offered)
+                          .result,
+                      c.expected);
+        }
 }
 
 TEST(UpdateSignature, KeyTextsAreReadStrictly) {

@@ -712,26 +712,39 @@ TEST(SelfUpdate, CancelWhileDownloadingStopsItAndLeavesNoBuild) {
 
 TEST(SelfUpdate, OnlyABuildSignedAsTheOfferedVersionIsInstalled) {
     struct Case {
+        const char* offered;
         const char* comment;
         bool installed;
     };
     const Case cases[] = {
-        {"timestamp:1 version:V5.6", true},
-        {"version:V5.6", true},
-        {"timestamp:1\tfile:build.bin\tversion:V5.4", false}, // an older signed build served in its place
-        {"timestamp:1\tfile:build.bin", false},               // names no version
-        {"version:V5.6 version:V5.4", false},
-        {"version:V5.6x", false},
-        {"myversion:V5.6", false},
+        {"V5.6", "timestamp:1 version:V5.6", true},
+        {"V5.6", "version:V5.6", true},
+        {"V5.6", "timestamp:1\tfile:build.bin\tversion:V5.4",
+         false},                                        // an older signed build served in its place
+        {"V5.6", "timestamp:1\tfile:build.bin", false}, // names no version
+        {"V5.6", "version:V5.6 version:V5.4", false},
+        {"V5.6", "version:V5.6x", false},
+        {"V5.6", "myversion:V5.6", false},
+        // The version runs to the next tab or the comment's end, so it may hold spaces.
+        {"V5.6 正式版", "timestamp:1\tfile:build.bin\tversion:V5.6 正式版", true},
+        {"V5.6 正式版", "version:V5.6 正式版\tfile:build.bin", true},
+        {"V5.6 正式版", "timestamp:1 version:V5.6 正式版", true},
+        {"V5.6 正式版", "timestamp:1\tversion:V5.6", false},
+        {"V5.6", "timestamp:1\tversion:V5.6 正式版", false},
+        {"V5.6", "version:V5.6 file:build.bin", false},
+        {"V5.6 正式版", "version:V5.6 正式版 version:V5.4", false},
+        {"V5.6 正式版", "version:V5.6  正式版", false},
+        {"V5.6 正式版", "file:版本 version:V5.6 正式版\tversion:V5.6 正式版", false},
+        {"", "timestamp:1\tversion:", false}, // an empty offer never matches
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.comment);
+        SCOPED_TRACE(std::string("offered \"") + c.offered + "\", signed \"" + c.comment + "\"");
         UpdateFixture f;
         f.signature = f.Sign(f.build, c.comment);
         f.serveBuild();
         UpdateWindow& w = f.create();
         f.answers = {0, 0};
-        f.prompt("V5.6");
+        f.prompt(c.offered);
         if (c.installed) {
             ASSERT_TRUE(f.waitForState("更新完成！"));
             EXPECT_EQ(ReadFileBytes(f.pending()), f.build);
