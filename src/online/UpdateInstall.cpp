@@ -63,15 +63,11 @@ CheckedDownload CheckDownloadedBuild(const std::string& downloaded, const std::s
         return refuse(InstallResult::NotRenamed);
     }
     // The copy gets exactly the bytes the check reads, whatever the download's file does meanwhile.
-    bool copied = true;
-    const SignatureVerdict verdict =
-        VerifyFileSignature(source, *signature, *key, [&](const unsigned char* data, size_t size) {
-            copied = WriteAll(checked.copy_, reinterpret_cast<const char*>(data), size);
-            return copied;
-        });
+    const CopiedCheck check = VerifyFileSignature(source, checked.copy_, *signature, *key);
     ::close(source);
-    if (!copied)
+    if (check.copyError != 0)
         return refuse(InstallResult::NotRenamed);
+    const SignatureVerdict verdict = check.verdict;
     if (verdict == SignatureVerdict::Unreadable)
         return refuse(InstallResult::Unreadable);
     if (verdict != SignatureVerdict::Valid)

@@ -14,7 +14,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,15 +50,22 @@ enum class SignatureVerdict {
 };
 const char* VerdictText(SignatureVerdict verdict);
 
-// Receives every byte that a check reads, in order; false stops the check as unreadable.
-using CheckedBytesSink = std::function<bool(const unsigned char* data, size_t size)>;
+// A check that also fills a copy: the verdict, and the errno of a write to the copy that failed (0 when the
+// copy holds every byte the verdict is about; otherwise the verdict counts for nothing).
+struct CopiedCheck {
+    SignatureVerdict verdict = SignatureVerdict::Unreadable;
+    int copyError = 0;
+};
 
 // Checks `signatureText` (a ".minisig" file, read as minisign reads it) over the whole content of the
-// open file `fd`, read from its start; the file offset is left anywhere. `sink`, when given, receives
-// exactly the bytes the verdict is about, however the file changes meanwhile. In the older form a file
-// over 1 GiB, more than minisign signs that way, is not read (Unreadable).
-SignatureVerdict VerifyFileSignature(int fd, std::string_view signatureText, const SignaturePublicKey& key,
-                                     const CheckedBytesSink& sink = {});
+// open file `fd`, read from its start; the file offset is left anywhere. The bytes checked also go to
+// `copy`, an empty file open for reading and writing that nobody else can change (-1: no copy): the
+// hashed form hashes each block while a second thread writes it there; the older form, which signs the
+// file itself, is checked over a memory map of the copy once it is whole (without a copy, over one in
+// memory), so a file cut or changed meanwhile only gives other bytes. In the older form a file over
+// 1 GiB, more than minisign signs that way, is not read (Unreadable).
+CopiedCheck VerifyFileSignature(int fd, int copy, std::string_view signatureText,
+                                const SignaturePublicKey& key);
 SignatureVerdict VerifyFileSignature(const std::string& path, std::string_view signatureText,
                                      const SignaturePublicKey& key);
 

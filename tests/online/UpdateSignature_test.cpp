@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +38,23 @@ int Minisign(const QStringList& args) {
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// Bytes of every value in a pattern that repeats only after megabytes.
+std::string Pattern(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 131 + i / 4093) & 0xFF);
+    return bytes;
+}
+
+// A size line of /proc/self/status ("VmData:" ...) in bytes.
+long long StatusBytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(std::strlen(key))) * 1024;
+    return 0;
 }
 
 std::string Flip(std::string text, size_t at) {
@@ -272,17 +293,15 @@ TEST_F(MinisignInterop, ReadsSignatureFilesAsMinisignDoes) {
 
 TEST_F(MinisignInterop, AFileCutShortDuringALegacyCheckIsAMismatch) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string big(32 << 20, '\0');
-    for (size_t i = 0; i < big.size(); ++i)
-        big[i] = static_cast<char>((i * 131 + i / 4093) & 0xFF);
     const std::string path = dir.file("big.bin");
-    ASSERT_TRUE(WriteFileBytes(path, big));
-    const std::string legacy = SignWithMinisign(path, "a", true);
-    // Another writer cuts the file to half and lets it grow back, over and over, while it is checked.
+    ASSERT_TRUE(WriteFileBytes(path, Pattern(32 << 20)));
+    const std::string legacy = SignWithMinisign(path, "a", true, "version:V5.6");
+    // Another writer cuts the download to half and lets it grow back, over and over, while the update
+    // checks it; the check reads the download into its private copy and maps only that.
     EXPECT_EXIT(
         {
             const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-            const off_t whole = static_cast<off_t>(big.size());
+            const off_t whole = 32 << 20;
             bool cut = ::ftruncate(fd, whole / 2) == 0 && ::ftruncate(fd, whole) == 0;
             std::atomic<bool> stop{false};
             std::thread cutter([&] {
@@ -290,11 +309,38 @@ TEST_F(MinisignInterop, AFileCutShortDuringALegacyCheckIsAMismatch) {
                     cut = ::ftruncate(fd, whole / 2) == 0 && ::ftruncate(fd, whole) == 0 && cut;
             });
             bool mismatch = true;
-            for (int round = 0; round < 10; ++round)
-                mismatch = VerifyFileSignature(path, legacy, *key) == SignatureVerdict::Mismatch && mismatch;
+            for (int round = 0; round < 10; ++round) {
+                // A refused download is removed: each round checks another name of the file being cut.
+                const std::string download = dir.file("round.bin");
+                mismatch = ::link(path.c_str(), download.c_str()) == 0 && mismatch;
+                const CheckedDownload checked = CheckDownloadedBuild(download, dir.file("pending"), true,
+                                                                     legacy, PublicKeyLine(*key), "V5.6");
+                mismatch = checked.outcome.result == InstallResult::BadSignature &&
+                           checked.outcome.verdict == SignatureVerdict::Mismatch && mismatch;
+            }
             stop = true;
             cutter.join();
             std::_Exit(cut && mismatch ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MinisignInterop, ALegacyCheckHoldsNoCopyOfTheBuildInMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string path = dir.file("big.bin");
+    ASSERT_TRUE(WriteFileBytes(path, Pattern(48 << 20)));
+    const std::string legacy = SignWithMinisign(path, "a", true, "version:V5.6");
+    // The process may take 16 MiB more of its own memory than it holds, a third of the build; a mapped
+    // file is not its own memory.
+    EXPECT_EXIT(
+        {
+            rlimit data{};
+            ::getrlimit(RLIMIT_DATA, &data);
+            data.rlim_cur = static_cast<rlim_t>(StatusBytes("VmData:") + (16 << 20));
+            ::setrlimit(RLIMIT_DATA, &data);
+            const CheckedDownload checked =
+                CheckDownloadedBuild(path, dir.file("pending"), true, legacy, PublicKeyLine(*key), "V5.6");
+            std::_Exit(checked.outcome.result == InstallResult::Installed ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
