@@ -345,6 +345,27 @@ TEST_F(MinisignInterop, ALegacyCheckHoldsNoCopyOfTheBuildInMemory) {
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(MinisignInterop, ACopyThatCannotBeWrittenSaysWhy) {
+    const std::string file = dir.file("build.bin");
+    struct Case {
+        const char* form;
+        std::string signature;
+    };
+    const Case cases[] = {{"hashed", SignWithMinisign(file, "a")},
+                          {"legacy", SignWithMinisign(file, "a", true)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        // Every write to /dev/full fails as on a full disk.
+        const int full = ::open("/dev/full", O_RDWR | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const CopiedCheck check = VerifyFileSignature(fd, full, c.signature, *key);
+        ::close(fd);
+        ::close(full);
+        EXPECT_EQ(check.copyError, ENOSPC);
+    }
+}
+
 TEST_F(MinisignInterop, AVersionWithASpaceSignedByEitherToolInstallsForThatVersionOnly) {
     const std::string file = dir.file("build.bin");
     // As the README's release step signs, and as the key tool signs.

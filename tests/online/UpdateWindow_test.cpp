@@ -20,6 +20,7 @@
 #include "platform/ui/Shell.h"
 #include "state/Globals.h"
 #include "support/FifoWatchdog.h"
+#include "support/FileSizeCap.h"
 #include "support/Gate.h"
 #include "support/LocalServer.h"
 #include "support/ProgramEnds.h"
@@ -36,6 +37,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -497,7 +499,8 @@ TEST(SelfUpdate, AnUnreadableUpdatePageLeavesTheNotesEmptyAndSaysSo) {
 TEST(SelfUpdate, EveryRefusalShowsOnlyWholeLinesInItsBox) {
     const InstallResult refusals[] = {InstallResult::Incomplete,  InstallResult::NoKey,
                                       InstallResult::NoSignature, InstallResult::BadSignature,
-                                      InstallResult::Unreadable,  InstallResult::NotRenamed};
+                                      InstallResult::Unreadable,  InstallResult::NoSpace,
+                                      InstallResult::NotSaved,    InstallResult::NotRenamed};
     UpdateFixture f;
     UpdateWindow& w = f.create();
     w.show();
@@ -506,7 +509,7 @@ TEST(SelfUpdate, EveryRefusalShowsOnlyWholeLinesInItsBox) {
     for (InstallResult refusal : refusals) {
         const std::string text = InstallRefusalText(refusal);
         SCOPED_TRACE(text);
-        w.showRefusal(text);
+        w.showRefusal(InstallRefusalState(refusal), text);
         QCoreApplication::processEvents();
         ASSERT_GT(scroll->maximum(), 0) << "longer than the box: the test scrolls through it";
         const int seen = box->viewport()->height();
@@ -753,6 +756,64 @@ TEST(SelfUpdate, OnlyABuildSignedAsTheOfferedVersionIsInstalled) {
         ASSERT_TRUE(f.waitForState("校验失败！"));
         EXPECT_EQ(w.notes()->content(), InstallRefusalText(InstallResult::WrongVersion));
         f.expectNothingInstalled();
+    }
+}
+
+TEST(SelfUpdate, ABuildThatCannotBeStoredOrPlacedSaysWhichAndInstallsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(UpdateFixture&)> arrange;
+        InstallResult expected;
+        const char* reason;
+    };
+    std::mutex capMutex;
+    std::optional<FileSizeCap> cap;
+    const Case cases[] = {
+        // Once the download is whole, when its signature is fetched, no file may grow past half the build:
+        // the private copy that is checked and installed cannot be written.
+        {"no room for the copy",
+         [&](UpdateFixture& f) {
+             f.server.server().Get("/build.bin", [&f](const httplib::Request&, httplib::Response& res) {
+                 res.set_content(f.build, "application/octet-stream");
+             });
+             f.server.server().Get("/build.bin.minisig",
+                                   [&](const httplib::Request&, httplib::Response& res) {
+                                       std::lock_guard lock(capMutex);
+                                       cap.emplace(f.build.size() / 2);
+                                       res.set_content(f.signature, "text/plain");
+                                   });
+         },
+         InstallResult::NoSpace, "没有足够的空间保存新版本。"},
+        {"the pending name held by a folder",
+         [](UpdateFixture& f) {
+             ASSERT_TRUE(MakeDirectory(f.pending()));
+             f.serveBuild();
+         },
+         InstallResult::NotRenamed, "校验通过的新版本文件无法就位。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        f.build = std::string(256 * 1024, 'b');
+        f.signature = f.Sign(f.build);
+        c.arrange(f);
+        UpdateWindow& w = f.create();
+        f.answers = {0, 0};
+        f.prompt("V5.6");
+        const bool refused = f.waitForState("更新失败！");
+        {
+            std::lock_guard lock(capMutex);
+            cap.reset();
+        }
+        ASSERT_TRUE(refused) << w.stateLine()->caption();
+        const std::string text = w.notes()->content();
+        EXPECT_EQ(text, InstallRefusalText(c.expected));
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(w.mainButton()->caption(), "关闭");
+        EXPECT_FALSE(FileExists(f.downloaded()));
+        EXPECT_EQ(ReadFileBytes(f.executable()), "the running build");
+        EXPECT_EQ(FileAttributes(f.executable()), 0);
+        EXPECT_EQ(ReadFileBytes(f.pending()), "") << "nothing placed under the pending name";
     }
 }
 
