@@ -116,6 +116,11 @@ class MinisignInterop : public ::testing::Test {
         EXPECT_EQ(Minisign(args), 0);
         return ReadFileBytes(file + ".minisig");
     }
+    // A build of `size` bytes, signed by minisign in the older form as V5.6.
+    std::string LegacySignedBuild(const std::string& path, size_t size) {
+        EXPECT_TRUE(WriteFileBytes(path, Pattern(size)));
+        return SignWithMinisign(path, "a", true, "version:V5.6");
+    }
     SignatureVerdict Verify(const std::string& signature, const std::string& bytes) {
         EXPECT_TRUE(WriteFileBytes(dir.file("check.bin"), bytes));
         return VerifyFileSignature(dir.file("check.bin"), signature, *key);
@@ -294,8 +299,7 @@ TEST_F(MinisignInterop, ReadsSignatureFilesAsMinisignDoes) {
 TEST_F(MinisignInterop, AFileCutShortDuringALegacyCheckIsAMismatch) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string path = dir.file("big.bin");
-    ASSERT_TRUE(WriteFileBytes(path, Pattern(32 << 20)));
-    const std::string legacy = SignWithMinisign(path, "a", true, "version:V5.6");
+    const std::string legacy = LegacySignedBuild(path, 32 << 20);
     // Another writer cuts the download to half and lets it grow back, over and over, while the update
     // checks it; the check reads the download into its private copy and maps only that.
     EXPECT_EXIT(
@@ -328,8 +332,7 @@ TEST_F(MinisignInterop, AFileCutShortDuringALegacyCheckIsAMismatch) {
 TEST_F(MinisignInterop, ALegacyCheckHoldsNoCopyOfTheBuildInMemory) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string path = dir.file("big.bin");
-    ASSERT_TRUE(WriteFileBytes(path, Pattern(48 << 20)));
-    const std::string legacy = SignWithMinisign(path, "a", true, "version:V5.6");
+    const std::string legacy = LegacySignedBuild(path, 48 << 20);
     // The process may take 16 MiB more of its own memory than it holds, a third of the build; a mapped
     // file is not its own memory.
     EXPECT_EXIT(
@@ -337,7 +340,8 @@ TEST_F(MinisignInterop, ALegacyCheckHoldsNoCopyOfTheBuildInMemory) {
             rlimit data{};
             ::getrlimit(RLIMIT_DATA, &data);
             data.rlim_cur = static_cast<rlim_t>(StatusBytes("VmData:") + (16 << 20));
-            ::setrlimit(RLIMIT_DATA, &data);
+            if (::setrlimit(RLIMIT_DATA, &data) != 0)
+                std::_Exit(2);
             const CheckedDownload checked =
                 CheckDownloadedBuild(path, dir.file("pending"), true, legacy, PublicKeyLine(*key), "V5.6");
             std::_Exit(checked.outcome.result == InstallResult::Installed ? 0 : 1);
