@@ -13,9 +13,9 @@ enum class InstallResult {
     NoSignature,  // the signature file could not be read
     BadSignature, // malformed, made with another key, or not over this file
     Unreadable,   // the downloaded file could not be opened or read
-    NoSpace,    // the copy that is checked and installed could not be stored: disk, quota or size limit full
-    NotSaved,   // that copy could not be made or written for another reason
-    NotRenamed, // checked, but the new name could not be given
+    NoSpace,      // no room for the copy that is checked and installed: disk, quota or size limit full
+    NotSaved,     // that copy could not be made or written for another reason
+    NotRenamed,   // checked, but the new name could not be given
     WrongVersion, // validly signed, but as another version than the one offered
 };
 
