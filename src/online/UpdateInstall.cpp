@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,17 @@ InstallOutcome Refuse(const std::string& downloaded, InstallResult result,
                       SignatureVerdict verdict = SignatureVerdict::Malformed) {
     RemoveFile(downloaded);
     return {result, verdict};
+}
+
+// A file that cannot grow: a full disk, a full quota or the process's file size limit.
+InstallResult StoreFailure(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? InstallResult::NoSpace
+                                                                : InstallResult::NotSaved;
+}
+
+bool CheckFailed(InstallResult result) {
+    return result != InstallResult::NoSpace && result != InstallResult::NotSaved &&
+           result != InstallResult::NotRenamed;
 }
 
 } // namespace
@@ -59,19 +71,16 @@ CheckedDownload CheckDownloadedBuild(const std::string& downloaded, const std::s
     checked.mode_ = st.st_mode & 0777;
     checked.copy_ = CreatePrivateFileBeside(pending, checked.copyName_);
     if (checked.copy_ < 0) {
+        const int error = errno;
         ::close(source);
-        return refuse(InstallResult::NotRenamed);
+        return refuse(StoreFailure(error));
     }
     // The copy gets exactly the bytes the check reads, whatever the download's file does meanwhile.
-    bool copied = true;
-    const SignatureVerdict verdict =
-        VerifyFileSignature(source, *signature, *key, [&](const unsigned char* data, size_t size) {
-            copied = WriteAll(checked.copy_, reinterpret_cast<const char*>(data), size);
-            return copied;
-        });
+    const CopiedCheck check = VerifyFileSignature(source, checked.copy_, *signature, *key);
     ::close(source);
-    if (!copied)
-        return refuse(InstallResult::NotRenamed);
+    if (check.copyError != 0)
+        return refuse(StoreFailure(check.copyError));
+    const SignatureVerdict verdict = check.verdict;
     if (verdict == SignatureVerdict::Unreadable)
         return refuse(InstallResult::Unreadable);
     if (verdict != SignatureVerdict::Valid)
@@ -91,8 +100,9 @@ InstallOutcome PlaceCheckedBuild(CheckedDownload& checked, const std::string& do
     const SignatureVerdict verdict = checked.outcome.verdict;
     // Flushed and executable wherever it is readable before it has a name: a crash never leaves a short
     // file to be swapped in at the next start.
-    if (::fsync(checked.copy_) != 0 ||
-        ::fchmod(checked.copy_, checked.mode_ | ((checked.mode_ & 0444) >> 2)) != 0)
+    if (::fsync(checked.copy_) != 0)
+        return Refuse(downloaded, StoreFailure(errno), verdict);
+    if (::fchmod(checked.copy_, checked.mode_ | ((checked.mode_ & 0444) >> 2)) != 0)
         return Refuse(downloaded, InstallResult::NotRenamed, verdict);
     // A build left under the pending name by an earlier run was never checked by this one: it goes, so
     // the name can only ever hold the bytes just checked.
@@ -146,6 +156,12 @@ std::string InstallRefusalText(InstallResult result) {
     case InstallResult::Unreadable:
         reason = "无法读取下载的文件，无法校验。";
         break;
+    case InstallResult::NoSpace:
+        reason = "没有足够的空间保存新版本。";
+        break;
+    case InstallResult::NotSaved:
+        reason = "新版本无法保存到程序所在的文件夹。";
+        break;
     case InstallResult::NotRenamed:
         reason = "校验通过的新版本文件无法就位。";
         break;
@@ -153,7 +169,11 @@ std::string InstallRefusalText(InstallResult result) {
         reason = "新版本的签名属于另一个版本，不是此次提供的版本。";
         break;
     }
-    return "更新无法校验：" + reason +
+    return (CheckFailed(result) ? "更新无法校验：" : "更新没有完成：") + reason +
            "\r\n下载的文件已删除，没有安装任何内容，当前版本保持不变。\r\n"
            "请点击进入备份下载按钮，或进入官网手动下载更新。";
+}
+
+std::string InstallRefusalState(InstallResult result) {
+    return CheckFailed(result) ? "校验失败！" : "更新失败！";
 }

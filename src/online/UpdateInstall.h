@@ -13,7 +13,9 @@ enum class InstallResult {
     NoSignature,  // the signature file could not be read
     BadSignature, // malformed, made with another key, or not over this file
     Unreadable,   // the downloaded file could not be opened or read
-    NotRenamed,   // the new name could not be given
+    NoSpace,      // no room for the copy that is checked and installed: disk, quota or size limit full
+    NotSaved,     // that copy could not be made or written for another reason
+    NotRenamed,   // checked, but the new name could not be given
     WrongVersion, // validly signed, but as another version than the one offered
 };
 
@@ -61,5 +63,7 @@ InstallOutcome InstallVerifiedBuild(const std::string& downloaded, const std::st
                                     const std::optional<std::string>& signature, const std::string& publicKey,
                                     const std::string& version);
 
-// What the update window says when the download was not installed: the reason, then what was done.
+// What the update window says when the download was not installed: the reason, then what was done; and
+// the short state, which tells a check that failed from an update that could not be stored or placed.
 std::string InstallRefusalText(InstallResult result);
+std::string InstallRefusalState(InstallResult result);

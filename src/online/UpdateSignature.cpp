@@ -4,11 +4,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
+#include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -19,8 +26,9 @@ constexpr std::string_view kTrusted = "trusted comment: ";
 constexpr std::string_view kVersionKey = "version:";
 constexpr size_t kCommentMax = 1024; // longest comment line minisign itself reads
 constexpr size_t kHashBytes = crypto_generichash_BYTES_MAX;
-constexpr size_t kReadChunk = 1 << 16;
-constexpr off_t kLegacyMaxBytes = off_t(1) << 30; // minisign signs no larger file in the older form
+constexpr size_t kReadBlock = 1 << 18;
+constexpr size_t kReadAheadBuffers = 8;
+constexpr size_t kLegacyMaxBytes = size_t(1) << 30; // minisign signs no larger file in the older form
 
 // minisign reads a signature file with fgets into buffers of these sizes and never past the fourth line;
 // reading it the same way accepts and refuses the same files.
@@ -143,55 +151,154 @@ std::optional<ParsedSignature> ParseSignature(std::string_view text) {
     return p;
 }
 
-// Hands the file to `consume` chunk by chunk, read with pread from its start to its end as it is now; a
-// file cut short or grown meanwhile only gives other bytes. False when a read fails or `consume` stops.
-bool ReadChunks(int fd, const std::function<bool(const unsigned char*, size_t)>& consume) {
-    std::vector<unsigned char> buffer(kReadChunk);
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+// 0, or the errno of the write that failed.
+int WriteBlock(int fd, const unsigned char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (!consume(buffer.data(), static_cast<size_t>(n)))
-            return false;
-        offset += n;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        data += n;
+        size -= static_cast<size_t>(n);
     }
+    return 0;
 }
 
-bool Pass(const CheckedBytesSink& sink, const unsigned char* data, size_t size) {
-    return !sink || sink(data, size);
+struct ReadOutcome {
+    bool read = true;  // every read succeeded, within the limit
+    int copyError = 0; // see CopiedCheck
+    size_t size = 0;
+};
+
+using Consume = std::function<void(const unsigned char*, size_t)>;
+using NextBlock = std::function<bool(unsigned char*, size_t&)>;
+
+// Reads ahead on a second thread while the caller consumes the blocks already read, in order. A buffer is
+// read into again only once it is consumed. Each side wakes the other only when it may be waiting, and
+// the reader, once it is ahead, waits for half the buffers, so the two rarely switch. Throws
+// std::system_error when no thread can be started.
+void ReadAhead(const NextBlock& next, const Consume& consume) {
+    std::vector<std::vector<unsigned char>> buffers(kReadAheadBuffers,
+                                                    std::vector<unsigned char>(kReadBlock));
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<size_t> free;
+    std::deque<std::pair<size_t, size_t>> ready; // buffer, size
+    bool ended = false;
+    for (size_t i = 0; i < buffers.size(); ++i)
+        free.push_back(i);
+    std::thread reader([&] {
+        for (bool more = true; more;) {
+            size_t buffer = 0, size = 0;
+            {
+                std::unique_lock lock(mutex);
+                if (free.empty())
+                    changed.wait(lock, [&] { return free.size() >= kReadAheadBuffers / 2; });
+                buffer = free.back();
+                free.pop_back();
+            }
+            more = next(buffers[buffer].data(), size);
+            std::lock_guard lock(mutex);
+            const bool consumerWaits = ready.empty();
+            if (more)
+                ready.emplace_back(buffer, size);
+            ended = !more;
+            if (consumerWaits || ended)
+                changed.notify_all();
+        }
+    });
+    for (;;) {
+        std::pair<size_t, size_t> block;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return ended || !ready.empty(); });
+            if (ready.empty())
+                break;
+            block = ready.front();
+            ready.pop_front();
+        }
+        consume(buffers[block.first].data(), block.second);
+        std::lock_guard lock(mutex);
+        free.push_back(block.first);
+        if (free.size() == kReadAheadBuffers / 2)
+            changed.notify_all();
+    }
+    reader.join();
 }
 
-bool ReadAll(int fd, std::array<unsigned char, kHashBytes>& hash, const CheckedBytesSink& sink = {}) {
+// Reads the file block by block with pread, from its start to its end as it is now (a file cut short or
+// grown meanwhile only gives other bytes), writes each block to `copy` when there is one and hands it to
+// `consume`. With both, a second thread reads and copies ahead of the caller, so the copy costs the
+// caller's work (the hash) next to nothing.
+ReadOutcome ReadBlocks(int fd, int copy, size_t limit, const Consume& consume) {
+    ReadOutcome outcome;
+    const NextBlock next = [&](unsigned char* data, size_t& size) {
+        ssize_t n = 0;
+        do
+            n = ::pread(fd, data, kReadBlock, static_cast<off_t>(outcome.size));
+        while (n < 0 && errno == EINTR);
+        if (n <= 0 || outcome.size + static_cast<size_t>(n) > limit) {
+            outcome.read = n == 0;
+            return false;
+        }
+        size = static_cast<size_t>(n);
+        outcome.copyError = copy >= 0 ? WriteBlock(copy, data, size) : 0;
+        outcome.size += size;
+        return outcome.copyError == 0;
+    };
+    if (copy >= 0 && consume) {
+        try {
+            ReadAhead(next, consume);
+            return outcome;
+        } catch (const std::system_error&) {
+            // No second thread: one block after the other.
+        }
+    }
+    std::vector<unsigned char> buffer(kReadBlock);
+    for (size_t size = 0; next(buffer.data(), size);)
+        if (consume)
+            consume(buffer.data(), size);
+    return outcome;
+}
+
+ReadOutcome ReadAll(int fd, int copy, std::array<unsigned char, kHashBytes>& hash) {
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, hash.size());
-    const bool read = ReadChunks(fd, [&](const unsigned char* data, size_t size) {
-        crypto_generichash_update(&state, data, static_cast<unsigned long long>(size));
-        return Pass(sink, data, size);
-    });
+    const ReadOutcome read =
+        ReadBlocks(fd, copy, std::numeric_limits<size_t>::max(), [&](const unsigned char* data, size_t size) {
+            crypto_generichash_update(&state, data, size);
+        });
     crypto_generichash_final(&state, hash.data(), hash.size());
     return read;
 }
 
-// The older form signs the file itself, so it is checked over a copy in memory, as minisign does; a
-// larger file than minisign signs in that form is not read.
-std::optional<bool> VerifyWhole(int fd, const ParsedSignature& sig, const SignaturePublicKey& key,
-                                const CheckedBytesSink& sink) {
-    Blob content;
-    const bool read = ReadChunks(fd, [&](const unsigned char* data, size_t size) {
-        if (content.size() + size > static_cast<size_t>(kLegacyMaxBytes))
-            return false;
-        content.insert(content.end(), data, data + size);
-        return true;
-    });
-    if (!read || !Pass(sink, content.data(), content.size()))
+// The older form signs the file itself: it is checked over the whole copy, mapped once the copy is
+// written. Only this process holds the copy, so it cannot shrink under the map. Without a copy it is
+// made in memory. nullopt: unreadable.
+std::optional<bool> VerifyWhole(int fd, int copy, const ParsedSignature& sig, const SignaturePublicKey& key,
+                                int& copyError) {
+    const int own = copy < 0 ? ::memfd_create("update-check", MFD_CLOEXEC) : -1;
+    if (copy < 0 && own < 0)
         return std::nullopt;
-    return crypto_sign_verify_detached(sig.signature.data(), content.data(), content.size(),
-                                       key.key.data()) == 0;
+    const ReadOutcome read = ReadBlocks(fd, copy < 0 ? own : copy, kLegacyMaxBytes, {});
+    copyError = read.copyError;
+    std::optional<bool> verified;
+    if (read.read && !read.copyError) {
+        void* map = read.size ? ::mmap(nullptr, read.size, PROT_READ, MAP_SHARED | MAP_POPULATE,
+                                       copy < 0 ? own : copy, 0)
+                              : nullptr;
+        if (map != MAP_FAILED) {
+            verified =
+                crypto_sign_verify_detached(sig.signature.data(), static_cast<const unsigned char*>(map),
+                                            read.size, key.key.data()) == 0;
+            if (map)
+                ::munmap(map, read.size);
+        }
+    }
+    if (own >= 0)
+        ::close(own);
+    return verified;
 }
 
 } // namespace
@@ -340,34 +447,43 @@ const char* VerdictText(SignatureVerdict verdict) {
     return "?";
 }
 
-SignatureVerdict VerifyFileSignature(int fd, std::string_view signatureText, const SignaturePublicKey& key,
-                                     const CheckedBytesSink& sink) {
+CopiedCheck VerifyFileSignature(int fd, int copy, std::string_view signatureText,
+                                const SignaturePublicKey& key) {
+    CopiedCheck check;
     if (!Ready())
-        return SignatureVerdict::Unreadable;
+        return check;
     const auto sig = ParseSignature(signatureText);
+    check.verdict = SignatureVerdict::Malformed;
     if (!sig)
-        return SignatureVerdict::Malformed;
+        return check;
+    check.verdict = SignatureVerdict::WrongKey;
     if (sig->keyId != key.keyId)
-        return SignatureVerdict::WrongKey;
+        return check;
+    check.verdict = SignatureVerdict::Unreadable;
     if (sig->hashed) {
         std::array<unsigned char, kHashBytes> hash{};
-        if (!ReadAll(fd, hash, sink))
-            return SignatureVerdict::Unreadable;
+        const ReadOutcome read = ReadAll(fd, copy, hash);
+        check.copyError = read.copyError;
+        if (!read.read)
+            return check;
+        check.verdict = SignatureVerdict::Mismatch;
         if (crypto_sign_verify_detached(sig->signature.data(), hash.data(), hash.size(), key.key.data()) != 0)
-            return SignatureVerdict::Mismatch;
+            return check;
     } else {
-        const auto ok = VerifyWhole(fd, *sig, key, sink);
+        const auto ok = VerifyWhole(fd, copy, *sig, key, check.copyError);
         if (!ok)
-            return SignatureVerdict::Unreadable;
+            return check;
+        check.verdict = SignatureVerdict::Mismatch;
         if (!*ok)
-            return SignatureVerdict::Mismatch;
+            return check;
     }
     Blob signed_(sig->signature.begin(), sig->signature.end());
     signed_.insert(signed_.end(), sig->trustedComment.begin(), sig->trustedComment.end());
-    if (crypto_sign_verify_detached(sig->globalSignature.data(), signed_.data(), signed_.size(),
-                                    key.key.data()) != 0)
-        return SignatureVerdict::CommentMismatch;
-    return SignatureVerdict::Valid;
+    check.verdict = crypto_sign_verify_detached(sig->globalSignature.data(), signed_.data(), signed_.size(),
+                                                key.key.data()) == 0
+                        ? SignatureVerdict::Valid
+                        : SignatureVerdict::CommentMismatch;
+    return check;
 }
 
 SignatureVerdict VerifyFileSignature(const std::string& path, std::string_view signatureText,
@@ -375,7 +491,7 @@ SignatureVerdict VerifyFileSignature(const std::string& path, std::string_view s
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return SignatureVerdict::Unreadable;
-    const SignatureVerdict verdict = VerifyFileSignature(fd, signatureText, key);
+    const SignatureVerdict verdict = VerifyFileSignature(fd, -1, signatureText, key).verdict;
     ::close(fd);
     return verdict;
 }
@@ -388,22 +504,17 @@ std::optional<std::string> TrustedComment(std::string_view signatureText) {
 }
 
 bool CommentNamesVersion(std::string_view trustedComment, std::string_view version) {
-    if (version.empty())
-        return false;
     int named = 0;
-    bool match = false;
-    while (!trustedComment.empty()) {
-        const size_t end = trustedComment.find_first_of(" \t");
-        const std::string_view word = trustedComment.substr(0, end);
-        if (word.substr(0, kVersionKey.size()) == kVersionKey) {
-            ++named;
-            match = word.substr(kVersionKey.size()) == version;
-        }
-        if (end == std::string_view::npos)
-            break;
-        trustedComment.remove_prefix(end + 1);
+    std::string_view value;
+    for (size_t at = trustedComment.find(kVersionKey); at != std::string_view::npos;
+         at = trustedComment.find(kVersionKey, at + 1)) {
+        if (at > 0 && trustedComment[at - 1] != ' ' && trustedComment[at - 1] != '\t')
+            continue;
+        ++named;
+        const std::string_view rest = trustedComment.substr(at + kVersionKey.size());
+        value = rest.substr(0, rest.find('\t'));
     }
-    return named == 1 && match;
+    return named == 1 && !version.empty() && value == version;
 }
 
 std::string VersionToken(std::string_view version) {
@@ -418,7 +529,7 @@ std::optional<std::string> SignFile(const std::string& path, const SignatureSecr
     if (fd < 0)
         return std::nullopt;
     std::array<unsigned char, kHashBytes> hash{};
-    const bool read = ReadAll(fd, hash);
+    const bool read = ReadAll(fd, -1, hash).read;
     ::close(fd);
     if (!read)
         return std::nullopt;

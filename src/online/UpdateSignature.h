@@ -14,7 +14,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,23 +50,31 @@ enum class SignatureVerdict {
 };
 const char* VerdictText(SignatureVerdict verdict);
 
-// Receives every byte that a check reads, in order; false stops the check as unreadable.
-using CheckedBytesSink = std::function<bool(const unsigned char* data, size_t size)>;
+// A check that also fills a copy: the verdict, and the errno of a write to the copy that failed (0 when the
+// copy holds every byte the verdict is about; otherwise the verdict counts for nothing).
+struct CopiedCheck {
+    SignatureVerdict verdict = SignatureVerdict::Unreadable;
+    int copyError = 0;
+};
 
 // Checks `signatureText` (a ".minisig" file, read as minisign reads it) over the whole content of the
-// open file `fd`, read from its start; the file offset is left anywhere. `sink`, when given, receives
-// exactly the bytes the verdict is about, however the file changes meanwhile. In the older form a file
-// over 1 GiB, more than minisign signs that way, is not read (Unreadable).
-SignatureVerdict VerifyFileSignature(int fd, std::string_view signatureText, const SignaturePublicKey& key,
-                                     const CheckedBytesSink& sink = {});
+// open file `fd`, read from its start; the file offset is left anywhere. The bytes checked also go to
+// `copy`, an empty file open for reading and writing that nobody else can change (-1: no copy): the
+// hashed form hashes each block while a second thread writes it there; the older form, which signs the
+// file itself, is checked over a memory map of the copy once it is whole (without a copy, over one in
+// memory), so a file cut or changed meanwhile only gives other bytes. In the older form a file over
+// 1 GiB, more than minisign signs that way, is not read (Unreadable).
+CopiedCheck VerifyFileSignature(int fd, int copy, std::string_view signatureText,
+                                const SignaturePublicKey& key);
 SignatureVerdict VerifyFileSignature(const std::string& path, std::string_view signatureText,
                                      const SignaturePublicKey& key);
 
 // The trusted comment of a signature file; nullopt when it is not one.
 std::optional<std::string> TrustedComment(std::string_view signatureText);
-// A build's trusted comment names the version it was released as with a token "version:" + the version
-// among its words (separated by spaces or tabs), e.g. "timestamp:1700000000\tversion:V5.6". True when
-// it holds exactly one such token and that names `version`, which must not be empty.
+// A build's trusted comment names the version it was released as with the key "version:", which begins
+// the comment or follows a space or a tab; the version runs from there to the next tab or to the end, so
+// it may hold spaces, e.g. "timestamp:1700000000\tfile:x.bin\tversion:V5.6 正式版". True when the comment
+// holds exactly one such key and its version is `version`, which must not be empty.
 bool CommentNamesVersion(std::string_view trustedComment, std::string_view version);
 std::string VersionToken(std::string_view version);
 

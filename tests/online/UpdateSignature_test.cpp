@@ -2,6 +2,7 @@
 // signer signs and minisign verifies, and each way a file or signature can be wrong is refused.
 #include "online/UpdateSignature.h"
 
+#include "online/UpdateInstall.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
 
@@ -9,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +38,23 @@ int Minisign(const QStringList& args) {
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// Bytes of every value in a pattern that repeats only after megabytes.
+std::string Pattern(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 131 + i / 4093) & 0xFF);
+    return bytes;
+}
+
+// A size line of /proc/self/status ("VmData:" ...) in bytes.
+long long StatusBytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(std::strlen(key))) * 1024;
+    return 0;
 }
 
 std::string Flip(std::string text, size_t at) {
@@ -93,6 +115,11 @@ class MinisignInterop : public ::testing::Test {
             args << "-l";
         EXPECT_EQ(Minisign(args), 0);
         return ReadFileBytes(file + ".minisig");
+    }
+    // A build of `size` bytes, signed by minisign in the older form as V5.6.
+    std::string LegacySignedBuild(const std::string& path, size_t size) {
+        EXPECT_TRUE(WriteFileBytes(path, Pattern(size)));
+        return SignWithMinisign(path, "a", true, "version:V5.6");
     }
     SignatureVerdict Verify(const std::string& signature, const std::string& bytes) {
         EXPECT_TRUE(WriteFileBytes(dir.file("check.bin"), bytes));
@@ -271,17 +298,14 @@ TEST_F(MinisignInterop, ReadsSignatureFilesAsMinisignDoes) {
 
 TEST_F(MinisignInterop, AFileCutShortDuringALegacyCheckIsAMismatch) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string big(32 << 20, '\0');
-    for (size_t i = 0; i < big.size(); ++i)
-        big[i] = static_cast<char>((i * 131 + i / 4093) & 0xFF);
     const std::string path = dir.file("big.bin");
-    ASSERT_TRUE(WriteFileBytes(path, big));
-    const std::string legacy = SignWithMinisign(path, "a", true);
-    // Another writer cuts the file to half and lets it grow back, over and over, while it is checked.
+    const std::string legacy = LegacySignedBuild(path, 32 << 20);
+    // Another writer cuts the download to half and lets it grow back, over and over, while the update
+    // checks it; the check reads the download into its private copy and maps only that.
     EXPECT_EXIT(
         {
             const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-            const off_t whole = static_cast<off_t>(big.size());
+            const off_t whole = 32 << 20;
             bool cut = ::ftruncate(fd, whole / 2) == 0 && ::ftruncate(fd, whole) == 0;
             std::atomic<bool> stop{false};
             std::thread cutter([&] {
@@ -289,13 +313,101 @@ TEST_F(MinisignInterop, AFileCutShortDuringALegacyCheckIsAMismatch) {
                     cut = ::ftruncate(fd, whole / 2) == 0 && ::ftruncate(fd, whole) == 0 && cut;
             });
             bool mismatch = true;
-            for (int round = 0; round < 10; ++round)
-                mismatch = VerifyFileSignature(path, legacy, *key) == SignatureVerdict::Mismatch && mismatch;
+            for (int round = 0; round < 10; ++round) {
+                // A refused download is removed: each round checks another name of the file being cut.
+                const std::string download = dir.file("round.bin");
+                mismatch = ::link(path.c_str(), download.c_str()) == 0 && mismatch;
+                const CheckedDownload checked = CheckDownloadedBuild(download, dir.file("pending"), true,
+                                                                     legacy, PublicKeyLine(*key), "V5.6");
+                mismatch = checked.outcome.result == InstallResult::BadSignature &&
+                           checked.outcome.verdict == SignatureVerdict::Mismatch && mismatch;
+            }
             stop = true;
             cutter.join();
             std::_Exit(cut && mismatch ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MinisignInterop, ALegacyCheckHoldsNoCopyOfTheBuildInMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string path = dir.file("big.bin");
+    const std::string legacy = LegacySignedBuild(path, 48 << 20);
+    // The process may take 16 MiB more of its own memory than it holds, a third of the build; a mapped
+    // file is not its own memory.
+    EXPECT_EXIT(
+        {
+            rlimit data{};
+            ::getrlimit(RLIMIT_DATA, &data);
+            data.rlim_cur = static_cast<rlim_t>(StatusBytes("VmData:") + (16 << 20));
+            if (::setrlimit(RLIMIT_DATA, &data) != 0)
+                std::_Exit(2);
+            const CheckedDownload checked =
+                CheckDownloadedBuild(path, dir.file("pending"), true, legacy, PublicKeyLine(*key), "V5.6");
+            std::_Exit(checked.outcome.result == InstallResult::Installed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MinisignInterop, ACopyThatCannotBeWrittenSaysWhy) {
+    const std::string file = dir.file("build.bin");
+    struct Case {
+        const char* form;
+        std::string signature;
+    };
+    const Case cases[] = {{"hashed", SignWithMinisign(file, "a")},
+                          {"legacy", SignWithMinisign(file, "a", true)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        // Every write to /dev/full fails as on a full disk.
+        const int full = ::open("/dev/full", O_RDWR | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const CopiedCheck check = VerifyFileSignature(fd, full, c.signature, *key);
+        ::close(fd);
+        ::close(full);
+        EXPECT_EQ(check.copyError, ENOSPC);
+    }
+}
+
+TEST_F(MinisignInterop, AVersionWithASpaceSignedByEitherToolInstallsForThatVersionOnly) {
+    const std::string file = dir.file("build.bin");
+    // As the README's release step signs, and as the key tool signs.
+    const std::string byMinisign =
+        SignWithMinisign(file, "a", false, "timestamp:1700000000\tversion:V5.6 正式版");
+    auto signWithTool = [&](const QString& version, const std::string& signature) {
+        QProcess tool;
+        tool.start(CLT_BINARY_DIR "/src/online/update_key_tool",
+                   {"sign", Q(dir.file("a.key")), Q(file), Q(signature), version});
+        return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode()
+                                                                                        : -1;
+    };
+    ASSERT_EQ(signWithTool("V5.6 正式版", dir.file("tool.minisig")), 0);
+    // A version no comment can name is not signed at all.
+    EXPECT_NE(signWithTool("V5.6\t正式版", dir.file("tab.minisig")), 0);
+    EXPECT_FALSE(FileExists(dir.file("tab.minisig")));
+    const std::string byTool = ReadFileBytes(dir.file("tool.minisig"));
+    EXPECT_EQ(Minisign({"-V", "-p", Q(dir.file("a.pub")), "-m", Q(file), "-x", Q(dir.file("tool.minisig"))}),
+              0);
+    EXPECT_NE(byTool.find("\tfile:build.bin\tversion:V5.6 正式版\n"), std::string::npos) << byTool;
+
+    struct Case {
+        const char* offered;
+        InstallResult expected;
+    };
+    const Case cases[] = {{"V5.6 正式版", InstallResult::Installed},
+                          {"V5.6", InstallResult::WrongVersion},
+                          {"正式版", InstallResult::WrongVersion}};
+    for (const std::string& signature : {byMinisign, byTool})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.offered) + " offered, signed: " + signature);
+            ASSERT_TRUE(WriteFileBytes(dir.file("download.bin"), content));
+            RemoveFile(dir.file("pending"));
+            EXPECT_EQ(InstallVerifiedBuild(dir.file("download.bin"), dir.file("pending"), true, signature,
+                                           PublicKeyLine(*key), c.offered)
+                          .result,
+                      c.expected);
+        }
 }
 
 TEST(UpdateSignature, KeyTextsAreReadStrictly) {

@@ -20,6 +20,7 @@
 #include "platform/ui/Shell.h"
 #include "state/Globals.h"
 #include "support/FifoWatchdog.h"
+#include "support/FileSizeCap.h"
 #include "support/Gate.h"
 #include "support/LocalServer.h"
 #include "support/ProgramEnds.h"
@@ -36,6 +37,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -498,7 +500,8 @@ TEST(SelfUpdate, AnUnreadableUpdatePageLeavesTheNotesEmptyAndSaysSo) {
 TEST(SelfUpdate, EveryRefusalShowsOnlyWholeLinesInItsBox) {
     const InstallResult refusals[] = {InstallResult::Incomplete,  InstallResult::NoKey,
                                       InstallResult::NoSignature, InstallResult::BadSignature,
-                                      InstallResult::Unreadable,  InstallResult::NotRenamed};
+                                      InstallResult::Unreadable,  InstallResult::NoSpace,
+                                      InstallResult::NotSaved,    InstallResult::NotRenamed};
     UpdateFixture f;
     UpdateWindow& w = f.create();
     w.show();
@@ -507,7 +510,7 @@ TEST(SelfUpdate, EveryRefusalShowsOnlyWholeLinesInItsBox) {
     for (InstallResult refusal : refusals) {
         const std::string text = InstallRefusalText(refusal);
         SCOPED_TRACE(text);
-        w.showRefusal(text);
+        w.showRefusal(InstallRefusalState(refusal), text);
         QCoreApplication::processEvents();
         ASSERT_GT(scroll->maximum(), 0) << "longer than the box: the test scrolls through it";
         const int seen = box->viewport()->height();
@@ -713,26 +716,39 @@ TEST(SelfUpdate, CancelWhileDownloadingStopsItAndLeavesNoBuild) {
 
 TEST(SelfUpdate, OnlyABuildSignedAsTheOfferedVersionIsInstalled) {
     struct Case {
+        const char* offered;
         const char* comment;
         bool installed;
     };
     const Case cases[] = {
-        {"timestamp:1 version:V5.6", true},
-        {"version:V5.6", true},
-        {"timestamp:1\tfile:build.bin\tversion:V5.4", false}, // an older signed build served in its place
-        {"timestamp:1\tfile:build.bin", false},               // names no version
-        {"version:V5.6 version:V5.4", false},
-        {"version:V5.6x", false},
-        {"myversion:V5.6", false},
+        {"V5.6", "timestamp:1 version:V5.6", true},
+        {"V5.6", "version:V5.6", true},
+        {"V5.6", "timestamp:1\tfile:build.bin\tversion:V5.4",
+         false},                                        // an older signed build served in its place
+        {"V5.6", "timestamp:1\tfile:build.bin", false}, // names no version
+        {"V5.6", "version:V5.6 version:V5.4", false},
+        {"V5.6", "version:V5.6x", false},
+        {"V5.6", "myversion:V5.6", false},
+        // The version runs to the next tab or the comment's end, so it may hold spaces.
+        {"V5.6 正式版", "timestamp:1\tfile:build.bin\tversion:V5.6 正式版", true},
+        {"V5.6 正式版", "version:V5.6 正式版\tfile:build.bin", true},
+        {"V5.6 正式版", "timestamp:1 version:V5.6 正式版", true},
+        {"V5.6 正式版", "timestamp:1\tversion:V5.6", false},
+        {"V5.6", "timestamp:1\tversion:V5.6 正式版", false},
+        {"V5.6", "version:V5.6 file:build.bin", false},
+        {"V5.6 正式版", "version:V5.6 正式版 version:V5.4", false},
+        {"V5.6 正式版", "version:V5.6  正式版", false},
+        {"V5.6 正式版", "file:版本 version:V5.6 正式版\tversion:V5.6 正式版", false},
+        {"", "timestamp:1\tversion:", false}, // an empty offer never matches
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.comment);
+        SCOPED_TRACE(std::string("offered \"") + c.offered + "\", signed \"" + c.comment + "\"");
         UpdateFixture f;
         f.signature = f.Sign(f.build, c.comment);
         f.serveBuild();
         UpdateWindow& w = f.create();
         f.answers = {0, 0};
-        f.prompt("V5.6");
+        f.prompt(c.offered);
         if (c.installed) {
             ASSERT_TRUE(f.waitForState("更新完成！"));
             EXPECT_EQ(ReadFileBytes(f.pending()), f.build);
@@ -741,6 +757,64 @@ TEST(SelfUpdate, OnlyABuildSignedAsTheOfferedVersionIsInstalled) {
         ASSERT_TRUE(f.waitForState("校验失败！"));
         EXPECT_EQ(w.notes()->content(), InstallRefusalText(InstallResult::WrongVersion));
         f.expectNothingInstalled();
+    }
+}
+
+TEST(SelfUpdate, ABuildThatCannotBeStoredOrPlacedSaysWhichAndInstallsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(UpdateFixture&)> arrange;
+        InstallResult expected;
+        const char* reason;
+    };
+    std::mutex capMutex;
+    std::optional<FileSizeCap> cap;
+    const Case cases[] = {
+        // Once the download is whole, when its signature is fetched, no file may grow past half the build:
+        // the private copy that is checked and installed cannot be written.
+        {"no room for the copy",
+         [&](UpdateFixture& f) {
+             f.server.server().Get("/build.bin", [&f](const httplib::Request&, httplib::Response& res) {
+                 res.set_content(f.build, "application/octet-stream");
+             });
+             f.server.server().Get("/build.bin.minisig",
+                                   [&](const httplib::Request&, httplib::Response& res) {
+                                       std::lock_guard lock(capMutex);
+                                       cap.emplace(f.build.size() / 2);
+                                       res.set_content(f.signature, "text/plain");
+                                   });
+         },
+         InstallResult::NoSpace, "没有足够的空间保存新版本。"},
+        {"the pending name held by a folder",
+         [](UpdateFixture& f) {
+             ASSERT_TRUE(MakeDirectory(f.pending()));
+             f.serveBuild();
+         },
+         InstallResult::NotRenamed, "校验通过的新版本文件无法就位。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFixture f;
+        f.build = std::string(256 * 1024, 'b');
+        f.signature = f.Sign(f.build);
+        c.arrange(f);
+        UpdateWindow& w = f.create();
+        f.answers = {0, 0};
+        f.prompt("V5.6");
+        const bool refused = f.waitForState("更新失败！");
+        {
+            std::lock_guard lock(capMutex);
+            cap.reset();
+        }
+        ASSERT_TRUE(refused) << w.stateLine()->caption();
+        const std::string text = w.notes()->content();
+        EXPECT_EQ(text, InstallRefusalText(c.expected));
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(w.mainButton()->caption(), "关闭");
+        EXPECT_FALSE(FileExists(f.downloaded()));
+        EXPECT_EQ(ReadFileBytes(f.executable()), "the running build");
+        EXPECT_EQ(FileAttributes(f.executable()), 0);
+        EXPECT_EQ(ReadFileBytes(f.pending()), "") << "nothing placed under the pending name";
     }
 }
 

@@ -9,7 +9,7 @@
 //   update_key_tool sign SECRET FILE SIGNATURE VERSION
 //       Writes the signature of FILE as the build of VERSION: the trusted comment is
 //       "timestamp:<now>\tfile:<FILE's name>\tversion:VERSION", what the program checks against the
-//       version the info page offers.
+//       version the info page offers. VERSION may hold spaces ("V5.6 正式版"), not tabs.
 //   update_key_tool demo-builds PROGRAM SECRET OTHER_SECRET FOLDER NAME VERSION
 //       The demo site's builds in FOLDER: NAME.bin (PROGRAM, signed with SECRET as VERSION) and four that
 //       the program must refuse: -tampered (one byte changed), -truncated (the first half), -unsigned (no
@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -115,14 +116,26 @@ int Header(const std::string& output, const std::string& settingsPath, const std
     return 0;
 }
 
-std::string Stamp(const std::string& file, const std::string& version) {
-    return "timestamp:" + std::to_string(std::time(nullptr)) +
-           "\tfile:" + std::filesystem::path(file).filename().string() + "\t" + VersionToken(version);
+// The version comes last, so it may hold spaces; a comment that would not name it (an empty version, a
+// tab or line end in it, a file name holding "version:") is not written.
+std::optional<std::string> Stamp(const std::string& file, const std::string& version) {
+    const std::string stamp = "timestamp:" + std::to_string(std::time(nullptr)) +
+                              "\tfile:" + std::filesystem::path(file).filename().string() + "\t" +
+                              VersionToken(version);
+    if (!CommentNamesVersion(stamp, version)) {
+        std::fprintf(stderr, "%s: a trusted comment cannot name the version \"%s\" of %s\n", tool,
+                     version.c_str(), file.c_str());
+        return std::nullopt;
+    }
+    return stamp;
 }
 
 int Sign(const SignatureSecretKey& key, const std::string& file, const std::string& signaturePath,
          const std::string& version) {
-    const auto signature = SignFile(file, key, Stamp(file, version));
+    const auto stamp = Stamp(file, version);
+    if (!stamp)
+        return 1;
+    const auto signature = SignFile(file, key, *stamp);
     if (!signature)
         return Fail("cannot sign " + file);
     if (!Write(signaturePath, *signature))
@@ -147,7 +160,10 @@ int DemoBuilds(const std::string& program, const std::string& secretPath, const 
         !Write(base + "-unsigned.bin", *bytes) || !Write(base + "-wrongkey.bin", *bytes))
         return Fail("cannot write the demo builds in " + folder);
     std::filesystem::remove(base + "-unsigned.bin.minisig");
-    const auto signature = SignFile(base + ".bin", *key, Stamp(base + ".bin", version));
+    const auto stamp = Stamp(base + ".bin", version);
+    if (!stamp)
+        return 1;
+    const auto signature = SignFile(base + ".bin", *key, *stamp);
     if (!signature)
         return Fail("cannot sign " + base + ".bin");
     // The tampered and the truncated build carry the signature of the whole, untouched build.

@@ -215,7 +215,7 @@ void UpdateWindow::showFinish() {
     ui_->标签2->setCaption("总进度：100%");
 }
 
-void UpdateWindow::showRefusal(const std::string& text) {
+void UpdateWindow::showRefusal(const std::string& state, const std::string& text) {
     finished_ = true;
     refused_ = true;
     时钟1->setPeriod(0);
@@ -223,7 +223,7 @@ void UpdateWindow::showRefusal(const std::string& text) {
     // Without update information there was nothing to check; the state line already says why.
     if (infoUnread_)
         return;
-    ui_->标签3->setCaption("校验失败！");
+    ui_->标签3->setCaption(state);
     ui_->编辑框1->setContent(text);
 }
 
@@ -349,7 +349,8 @@ int OnUpdateDownloadEvent(UpdateRun& run, int type, int task, std::int64_t value
     if (outcome.result != InstallResult::Installed) {
         ChangeFileAttributes(run.path(kExecutable), 0);
         WithWindow(run,
-                   [text = InstallRefusalText(outcome.result)](UpdateWindow& w) { w.showRefusal(text); });
+                   [state = InstallRefusalState(outcome.result), text = InstallRefusalText(outcome.result)](
+                       UpdateWindow& w) { w.showRefusal(state, text); });
         return 0;
     }
     ChangeFileAttributes(run.path(kPending), 0);

@@ -58,10 +58,10 @@ class UpdateWindow : public QWidget {
     ButtonEx* mainButton() const;
     Timer* progressTimer() const { return 时钟1; }
 
-    // The end of the download on the window thread: the finish, or the refusal of a download that could
-    // not be verified. Either makes the display final.
+    // The end of the download on the window thread: the finish, or the refusal of a download that was not
+    // installed, with the state line's text. Either makes the display final.
     void showFinish();
-    void showRefusal(const std::string& text);
+    void showRefusal(const std::string& state, const std::string& text);
     // The update page gave no download address: the state line says so and the notes stay empty.
     void showUpdateInfoUnread();
 
