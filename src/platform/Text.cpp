@@ -102,7 +102,8 @@ struct ByteTest {
 };
 
 // Whether the needle stands at `at`, where its first byte is known to.
-bool MatchesAfterFirstByte(std::string_view text, std::string_view needle, size_t at, bool ignoreCase) {
+[[gnu::always_inline]] inline bool MatchesAfterFirstByte(std::string_view text, std::string_view needle,
+                                                         size_t at, bool ignoreCase) {
     const size_t m = needle.size();
     if (m == 1)
         return true;
@@ -194,8 +195,9 @@ class Search {
     static constexpr size_t kSkipWorth = 20;
     static constexpr size_t kFirstStretch = 16384, kLongestStretch = 1 << 20;
 
-    bool matchesAfterFirstByte(size_t i) const {
-        return MatchesAfterFirstByte(text_, needle_, i, ignoreCase_);
+    bool matchesAt(size_t i) const {
+        const std::string_view here = text_.substr(i, needle_.size());
+        return ignoreCase_ ? EqualIgnoringCase(here, needle_) : here == needle_;
     }
 
     // Candidates in [i, stop] are the places where the needle's first and last bytes both stand, sixteen
@@ -212,12 +214,12 @@ class Search {
             const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstOr), firstWant),
                                                _mm_cmpeq_epi8(_mm_or_si128(b, lastOr), lastWant));
             for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1)
-                if (const size_t at = i + static_cast<size_t>(__builtin_ctz(mask)); matchesAfterFirstByte(at))
+                if (const size_t at = i + static_cast<size_t>(__builtin_ctz(mask)); matchesAt(at))
                     return at;
         }
 #endif
         for (; i <= stop; ++i)
-            if (first_(text_[i]) && matchesAfterFirstByte(i))
+            if (first_(text_[i]) && lastByte_(text_[i + m - 1]) && matchesAt(i))
                 return i;
         return std::string_view::npos;
     }
