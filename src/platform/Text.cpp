@@ -190,9 +190,10 @@ class Search {
     // Building the skip table costs about what a scan by pairs over this many bytes does.
     static constexpr size_t kSkipSpan = 4096;
     // A probe of skips is worth going on with when it moves this many bytes for each unit of its budget,
-    // about what the scan by pairs does in the same time.
+    // about what the scan by pairs does in the same time. A text larger than a core's cache is another
+    // matter: every skip waits for memory, while the scan's reads stream.
     static constexpr int kProbeBudget = 128;
-    static constexpr size_t kSkipWorth = 20;
+    static constexpr size_t kSkipWorth = 20, kUncachedSkipWorth = 32, kCachedText = 2 << 20;
     static constexpr size_t kFirstStretch = 16384, kLongestStretch = 1 << 20;
 
     bool matchesAt(size_t i) const {
@@ -230,6 +231,7 @@ class Search {
     template <bool kFold> size_t skipSearch(size_t i) const {
         const size_t offset = needle_.size() - std::min<size_t>(needle_.size(), 256);
         const PairSkip<kFold> skip(needle_.substr(offset));
+        const size_t worth = text_.size() > kCachedText ? kUncachedSkipWorth : kSkipWorth;
         size_t stretch = kFirstStretch;
         while (i <= last_) {
             size_t at = i + offset;
@@ -242,7 +244,7 @@ class Search {
             }
             const size_t reach = at - offset - i;
             i = at - offset;
-            if (reach >= kProbeBudget * kSkipWorth) {
+            if (reach >= kProbeBudget * worth) {
                 stretch = kFirstStretch;
                 continue;
             }
