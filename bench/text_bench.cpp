@@ -305,6 +305,24 @@ std::string Needle(PageKind from, size_t length, const std::string& page) {
     return needle;
 }
 
+// The same sought text with its first and last characters changed to the page's commonest (a space, an
+// "e", "的"), the worst case for a scan that looks for a needle's ends.
+std::string WithCommonEnds(std::string needle, const std::string& page) {
+    const bool chinese = static_cast<unsigned char>(needle[0]) >= 0x80;
+    std::map<std::string_view, size_t> counts;
+    const std::string_view sample = std::string_view(page).substr(0, 1 << 16);
+    for (size_t i = 0; i + 3 <= sample.size(); ++i)
+        if (chinese ? (static_cast<unsigned char>(sample[i]) & 0xF0) == 0xE0
+                    : static_cast<unsigned char>(sample[i]) < 0x80)
+            ++counts[sample.substr(i, chinese ? 3 : 1)];
+    const std::string_view commonest = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                           return a.second < b.second;
+                                       })->first;
+    needle.replace(0, commonest.size(), commonest);
+    needle.replace(needle.size() - commonest.size(), commonest.size(), commonest);
+    return needle;
+}
+
 std::string UpperCase(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z')
@@ -328,12 +346,15 @@ struct SearchCase {
     size_t length;
     Where where;
     bool ignoreCase;
+    bool commonEnds = false;
 };
 
 // The page with the sought text put in its place (upper case when the search ignores case), and that text.
 std::pair<std::string, std::string> TextAndNeedle(const SearchCase& c) {
     const std::string& page = BasePage(c.page, c.size);
     std::string needle = Needle(c.needleFrom, c.length, page);
+    if (c.commonEnds)
+        needle = WithCommonEnds(needle, page);
     if (c.ignoreCase)
         needle = UpperCase(needle);
     size_t at = c.where == Where::Start ? 0 : c.where == Where::Middle ? page.size() / 2 : page.size();
@@ -386,26 +407,31 @@ void RegisterSearchCases(const std::vector<int64_t>& sizes) {
         for (const int64_t size : sizes)
             for (const auto& pairing : pairings)
                 for (const size_t length : pairing.lengths)
-                    for (const Where where : {Where::Start, Where::Middle, Where::End, Where::Absent}) {
-                        if (ignoreCase && pairing.needleFrom == PageKind::Chinese)
-                            continue; // no letters to fold
-                        const SearchCase c{
-                            pairing.page, pairing.needleFrom, static_cast<size_t>(size), length,
-                            where,        ignoreCase};
-                        const size_t bytes = Needle(c.needleFrom, length, BasePage(c.page, c.size)).size();
-                        const std::string name = std::string("/") + PageName(c.page) + "/" +
-                                                 (c.needleFrom == PageKind::Ascii ? "en" : "zh") +
-                                                 std::to_string(bytes) + "/" + WhereName(where) + "/" +
-                                                 SizeName(c.size);
-                        const std::string ours = ignoreCase ? "FindTextIgnoringCase" : "FindText";
-                        const std::string peer = ignoreCase ? "strcasestr" : "memmem";
-                        for (const auto& [searchName, search] :
-                             {std::pair{ours, &SearchWithFindText}, std::pair{peer, &SearchWithPeer}})
-                            benchmark::RegisterBenchmark((searchName + name).c_str(), search, c)
-                                ->Unit(benchmark::kMicrosecond)
-                                ->UseRealTime()
-                                ->MinTime(0.05);
-                    }
+                    for (const Where where : {Where::Start, Where::Middle, Where::End, Where::Absent})
+                        for (const bool commonEnds : {false, true}) {
+                            if (ignoreCase && pairing.needleFrom == PageKind::Chinese)
+                                continue; // no letters to fold
+                            if (commonEnds && (ignoreCase || length < 6))
+                                continue;
+                            const SearchCase c{
+                                pairing.page, pairing.needleFrom, static_cast<size_t>(size), length, where,
+                                ignoreCase,   commonEnds};
+                            const size_t bytes =
+                                Needle(c.needleFrom, length, BasePage(c.page, c.size)).size();
+                            const std::string name = std::string("/") + PageName(c.page) + "/" +
+                                                     (c.needleFrom == PageKind::Ascii ? "en" : "zh") +
+                                                     std::to_string(bytes) +
+                                                     (commonEnds ? "-common-ends" : "") + "/" +
+                                                     WhereName(where) + "/" + SizeName(c.size);
+                            const std::string ours = ignoreCase ? "FindTextIgnoringCase" : "FindText";
+                            const std::string peer = ignoreCase ? "strcasestr" : "memmem";
+                            for (const auto& [searchName, search] :
+                                 {std::pair{ours, &SearchWithFindText}, std::pair{peer, &SearchWithPeer}})
+                                benchmark::RegisterBenchmark((searchName + name).c_str(), search, c)
+                                    ->Unit(benchmark::kMicrosecond)
+                                    ->UseRealTime()
+                                    ->MinTime(0.05);
+                        }
 }
 
 // The console report, then each search beside its peer: the median time of each over the repetitions, and

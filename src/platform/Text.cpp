@@ -175,12 +175,19 @@ class Search {
   public:
     Search(std::string_view text, std::string_view needle, bool ignoreCase)
         : text_(text), needle_(needle), ignoreCase_(ignoreCase), last_(text.size() - needle.size()),
-          first_(needle.front(), ignoreCase), lastByte_(needle.back(), ignoreCase) {}
+          first_(needle.front(), ignoreCase), lastByte_(needle.back(), ignoreCase),
+          lastAt_(needle.size() - 1) {}
 
-    size_t from(size_t i) const {
-        if (needle_.size() < kSkipFrom || last_ - std::min(i, last_) < kSkipSpan)
+    size_t from(size_t i) {
+        if (last_ - std::min(i, last_) < kSkipSpan)
             return pairScan(i, last_);
-        return ignoreCase_ ? skipSearch<true>(i) : skipSearch<false>(i);
+        if (ignoreCase_)
+            return needle_.size() < kSkipFrom ? pairScan(i, last_) : skipSearch<true>(i);
+        // memmem's skips by pairs of bytes reach as far as a needle this long allows.
+        if (needle_.size() >= kSkipFrom)
+            return Memmem(i, last_);
+        pickRarePair(i);
+        return denseAwareScan(i, last_);
     }
 
   private:
@@ -195,34 +202,101 @@ class Search {
     static constexpr int kProbeBudget = 128;
     static constexpr size_t kSkipWorth = 20, kUncachedSkipWorth = 32, kCachedText = 2 << 20;
     static constexpr size_t kFirstStretch = 16384, kLongestStretch = 1 << 20;
+    // Bytes of the text sampled to find the needle's rarest bytes.
+    static constexpr size_t kSample = 4096;
+    // A stretch with more than one false candidate in this many bytes is dense; memmem skips by pairs of
+    // bytes, which pays from needles of this length on.
+    static constexpr size_t kDenseStretch = 65536, kDenseMisses = 64, kMemmemFrom = 5;
 
     bool matchesAt(size_t i) const {
         const std::string_view here = text_.substr(i, needle_.size());
         return ignoreCase_ ? EqualIgnoringCase(here, needle_) : here == needle_;
     }
 
-    // Candidates in [i, stop] are the places where the needle's first and last bytes both stand, sixteen
-    // places at a time; the whole needle is compared only there.
-    size_t pairScan(size_t i, size_t stop) const {
-        const size_t m = needle_.size();
+    // Candidates in [i, stop] are the places where two bytes of the needle (its first and last unless rarer
+    // ones were picked) both stand, sixteen places at a time; the whole needle is compared only there. Counts
+    // the candidates that were not a match.
+    size_t pairScan(size_t i, size_t stop, size_t* misses = nullptr) const {
+        size_t missed = 0;
+        const size_t at = pairScanCounting(i, stop, missed);
+        if (misses)
+            *misses += missed;
+        return at;
+    }
+
+    size_t pairScanCounting(size_t i, size_t stop, size_t& missed) const {
+        const size_t firstAt = firstAt_, lastAt = lastAt_;
 #if defined(__SSE2__)
         const __m128i firstOr = _mm_set1_epi8(first_.orMask), firstWant = _mm_set1_epi8(first_.want);
         const __m128i lastOr = _mm_set1_epi8(lastByte_.orMask), lastWant = _mm_set1_epi8(lastByte_.want);
         const char* data = text_.data();
         for (; i + 16 <= stop + 1; i += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + m - 1));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + firstAt));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + lastAt));
             const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstOr), firstWant),
                                                _mm_cmpeq_epi8(_mm_or_si128(b, lastOr), lastWant));
-            for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1)
+            for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0;
+                 mask &= mask - 1) {
                 if (const size_t at = i + static_cast<size_t>(__builtin_ctz(mask)); matchesAt(at))
                     return at;
+                ++missed;
+            }
         }
 #endif
         for (; i <= stop; ++i)
-            if (first_(text_[i]) && lastByte_(text_[i + m - 1]) && matchesAt(i))
+            if (first_(text_[i + firstAt]) && lastByte_(text_[i + lastAt]) && matchesAt(i))
                 return i;
         return std::string_view::npos;
+    }
+
+    // The two bytes of the needle that are rarest in a sample of the text ahead, at two places, take the
+    // place of its first and last in the scan: a needle whose ends are common bytes (a space, an "e", a
+    // character's lead byte) would otherwise stop the scan at every other place.
+    void pickRarePair(size_t i) {
+        uint16_t seen[256] = {};
+        const size_t sample = std::min<size_t>(kSample, text_.size() - i);
+        for (const char c : text_.substr(i, sample))
+            ++seen[static_cast<unsigned char>(c)];
+        const auto rarity = [&](size_t k) { return seen[static_cast<unsigned char>(needle_[k])]; };
+        const size_t m = needle_.size();
+        size_t a = 0;
+        for (size_t k = 1; k < m; ++k)
+            if (rarity(k) < rarity(a))
+                a = k;
+        size_t b = a == m - 1 ? 0 : m - 1;
+        for (size_t k = 0; k < m; ++k)
+            if (k != a && (rarity(k) < rarity(b) || (rarity(k) == rarity(b) && needle_[b] == needle_[a])))
+                b = k;
+        const size_t lo = std::min(a, b), hi = std::max(a, b);
+        if (seen[static_cast<unsigned char>(needle_[lo])] + seen[static_cast<unsigned char>(needle_[hi])] >=
+            rarity(0) + rarity(m - 1))
+            return; // the ends are as rare as any
+        firstAt_ = lo;
+        lastAt_ = hi;
+        first_ = ByteTest(needle_[lo], false);
+        lastByte_ = ByteTest(needle_[hi], false);
+    }
+
+    // The scan, in stretches; where the needle's bytes are so common in the text that most places are
+    // candidates, memmem's skips do better, and take the rest of the text.
+    size_t denseAwareScan(size_t i, size_t stop) const {
+        while (i <= stop) {
+            const size_t end = std::min(stop, i + kDenseStretch - 1);
+            size_t misses = 0;
+            if (const size_t found = pairScan(i, end, &misses); found != std::string_view::npos)
+                return found;
+            i = end + 1;
+            if (needle_.size() >= kMemmemFrom && misses > kDenseStretch / kDenseMisses && i <= stop)
+                return Memmem(i, stop);
+        }
+        return std::string_view::npos;
+    }
+
+    // The first match that begins in [i, stop].
+    size_t Memmem(size_t i, size_t stop) const {
+        const void* hit = memmem(text_.data() + i, stop - i + needle_.size(), needle_.data(), needle_.size());
+        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text_.data())
+                   : std::string_view::npos;
     }
 
     // Skips while they reach far; where the text is full of the needle's pairs, a stretch by pairs instead,
@@ -263,6 +337,8 @@ class Search {
     size_t last_; // the last place a match can begin
     ByteTest first_;
     ByteTest lastByte_;
+    size_t firstAt_ = 0; // where in the needle the scan's two bytes stand
+    size_t lastAt_;
 };
 
 // A first byte without another case is looked for by memchr alone while it stays rare; the search proper

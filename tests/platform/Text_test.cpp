@@ -295,6 +295,52 @@ TEST(Text, FindTextWithLongNeedlesAgreesWithAPlainScan) {
         {false, true});
 }
 
+// Needles whose first and last bytes are the text's commonest (a space, an "e") but whose middle is rare,
+// at every place of a long text: the search looks for the rare middle, and must still find the needle whole
+// at the text's last place and miss it where only its middle stands.
+TEST(Text, FindTextFindsANeedleWithCommonEndsAtEveryPlace) {
+    std::string text = Repeat("the one ", 3000);
+    for (const std::string& needle : {std::string("e 澄岚工具箱 e"), std::string(" q\x7F ")}) {
+        ASSERT_EQ(FindText(text, needle), -1);
+        for (size_t at = 0; at + needle.size() <= text.size(); ++at) {
+            const std::string replaced = text.substr(at, needle.size());
+            text.replace(at, needle.size(), needle);
+            ASSERT_EQ(FindText(text, needle), static_cast<int>(at + 1)) << needle << " at " << at;
+            text[at + needle.size() - 1] = 'x'; // only its middle left
+            ASSERT_EQ(FindText(text, needle), -1) << needle << " at " << at;
+            text.replace(at, needle.size(), replaced);
+        }
+    }
+}
+
+// A text so full of the needle's bytes that scanning for two of them stops at most places, so the search
+// hands the rest of the text over to one that skips: the needle is found wherever it stands, on both sides
+// of that hand-over and at the text's last place, and nowhere it does not.
+TEST(Text, FindTextInATextFullOfTheNeedlesBytes) {
+    uint32_t state = 4242;
+    std::string text(200000, 'a');
+    for (char& c : text) {
+        state = state * 1664525 + 1013904223;
+        c = "abcd"[state >> 30];
+    }
+    for (const std::string& needle : {std::string("dcbad"), std::string("abcddcbaabcddcba")}) {
+        std::vector<size_t> places;
+        for (size_t at = 0; at < 40; ++at)
+            for (size_t around : {size_t{0}, size_t{65536}, size_t{131072}, text.size() - needle.size() - 39})
+                places.push_back(around + at);
+        for (size_t at : places) {
+            std::string planted = text;
+            planted.replace(at, needle.size(), needle);
+            for (const int start : {1, 2, 70000})
+                ASSERT_EQ(FindText(planted, needle, start), PlainFind(planted, needle, start, false))
+                    << needle << " at " << at << " from " << start;
+            ASSERT_EQ(FindText(std::string_view(planted).substr(0, at + needle.size() - 1), needle),
+                      PlainFind(planted.substr(0, at + needle.size() - 1), needle, 1, false))
+                << needle << " cut short at " << at;
+        }
+    }
+}
+
 // Input far longer than any piece the decoder works in, with bytes GBK cannot decode spread through it.
 TEST(Text, LongGbkWithBadBytesDecodesWhole) {
     Bytes gbk;
