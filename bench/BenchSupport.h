@@ -81,11 +81,15 @@ struct Peer {
     const char* name;
     void (*fn)(benchmark::State&);
 };
-inline void RunAtSizes(const std::vector<int64_t>& sizes, std::initializer_list<Peer> peers,
-                       benchmark::TimeUnit unit = benchmark::kMillisecond) {
+inline void RegisterAtSizes(const std::vector<int64_t>& sizes, std::initializer_list<Peer> peers,
+                            benchmark::TimeUnit unit = benchmark::kMillisecond) {
     for (int64_t size : sizes)
         for (const Peer& peer : peers)
             benchmark::RegisterBenchmark(peer.name, peer.fn)->Arg(size)->Unit(unit)->UseRealTime();
+}
+inline void RunAtSizes(const std::vector<int64_t>& sizes, std::initializer_list<Peer> peers,
+                       benchmark::TimeUnit unit = benchmark::kMillisecond) {
+    RegisterAtSizes(sizes, peers, unit);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 }

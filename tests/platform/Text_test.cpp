@@ -64,22 +64,59 @@ int PlainFind(const std::string& text, const std::string& needle, int start, boo
     return -1;
 }
 
-// FindText agrees with PlainFind for 3000 texts of fewer than `maxPieces` pieces and needles of one to three,
-// strung from `pieces`, searched from a start below `startBound` (anywhere in the text when it is 0).
-void ExpectAgreesWithPlainScan(std::span<const std::string> pieces, unsigned seed, unsigned maxPieces,
-                               unsigned startBound, std::initializer_list<bool> modes) {
-    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    for (int round = 0; round < 3000; ++round) {
+// Random texts and needles strung from pieces: texts of fewer than `textPieces` pieces, needles of one to
+// `needlePieces`, searched from a start below `startBound` (anywhere in the text when it is 0). When `plant`
+// is set, the needle or a near miss of it (another case, one byte changed, cut short at the end) is put
+// somewhere into the text, and now and then the text is strung from the first few pieces only, so that the
+// needle shares little with it.
+struct ScanRounds {
+    unsigned seed;
+    int rounds = 3000;
+    unsigned textPieces;
+    unsigned needlePieces = 3;
+    unsigned startBound = 0;
+    bool plant = false;
+};
+
+std::string OtherCase(std::string text) {
+    for (char& c : text)
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
+            c ^= 0x20;
+    return text;
+}
+
+// FindText agrees with PlainFind in every round.
+void ExpectAgreesWithPlainScan(std::span<const std::string> pieces, ScanRounds r,
+                               std::initializer_list<bool> modes) {
+    const auto next = [&] { return (r.seed = r.seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < r.rounds; ++round) {
         std::string text, needle;
-        for (unsigned n = next() % maxPieces; n > 0; --n)
-            text += pieces[next() % pieces.size()];
-        for (unsigned n = 1 + next() % 3; n > 0; --n)
+        const size_t textFrom = r.plant && next() % 4 == 0 ? 1 + next() % pieces.size() : pieces.size();
+        for (unsigned n = next() % r.textPieces; n > 0; --n)
+            text += pieces[next() % textFrom];
+        for (unsigned n = 1 + next() % r.needlePieces; n > 0; --n)
             needle += pieces[next() % pieces.size()];
-        const int start = static_cast<int>(next() % (startBound ? startBound : text.size() + 2));
+        if (r.plant) {
+            std::string copy = needle;
+            switch (next() % 4) {
+            case 1:
+                copy = OtherCase(copy);
+                break;
+            case 2:
+                copy[next() % copy.size()] ^= static_cast<char>(1 + next() % 3);
+                break;
+            case 3:
+                text += copy.substr(0, copy.size() - 1);
+                copy.clear();
+                break;
+            }
+            text.insert(next() % (text.size() + 1), copy);
+        }
+        const int start = static_cast<int>(next() % (r.startBound ? r.startBound : text.size() + 2));
         for (const bool ignoreCase : modes)
             ASSERT_EQ(FindText(text, needle, start, ignoreCase), PlainFind(text, needle, start, ignoreCase))
-                << "text " << text << " needle " << needle << " start " << start << " ignoring case "
-                << ignoreCase;
+                << "text " << (text.size() < 300 ? text : std::to_string(text.size()) + " bytes")
+                << " needle " << needle << " start " << start << " ignoring case " << ignoreCase;
     }
 }
 
@@ -89,7 +126,7 @@ void ExpectAgreesWithPlainScan(std::span<const std::string> pieces, unsigned see
 // character and near misses come up again and again.
 TEST(Text, FindTextIgnoringCaseAgreesWithAPlainScan) {
     const std::string pieces[] = {"a", "A", "b", "B", "[", "{", "公", "告", "\x91", "ab"};
-    ExpectAgreesWithPlainScan(pieces, 12345, 40, 8, {true});
+    ExpectAgreesWithPlainScan(pieces, {.seed = 12345, .textPieces = 40, .startBound = 8}, {true});
 }
 
 // Long texts, where a search runs many bytes at a time: the first byte of the needle is common in them,
@@ -150,7 +187,158 @@ TEST(Text, FindTextOverLongTextsMatchesOnlyWholeCharacters) {
 TEST(Text, FindTextOverLongTextsAgreesWithAPlainScan) {
     const std::string pieces[] = {"a",    "A", "b", "c", "公", "告", "\x91",
                                   "\x8A", "{", "[", "`", "@",  "é",  "É"};
-    ExpectAgreesWithPlainScan(pieces, 2718, 200, 0, {false, true});
+    ExpectAgreesWithPlainScan(pieces, {.seed = 2718, .textPieces = 200}, {false, true});
+}
+
+namespace {
+
+// Long needles with no part that is also their start, so that one put into a text is found only there: 24,
+// 73 and 300 bytes, each beginning with "a" and ending with "z".
+const std::string kLongNeedles[] = {
+    "a澄岚工具箱资源Tz",
+    "a澄岚工具箱资源条目 Tools and Tutorials, 公告 V5.6 z",
+    "a" + Repeat("澄岚工具箱资源条目", 11) + "Tz",
+};
+
+// Texts a long needle is searched in: one with the needle's first byte all through it but none of its other
+// pairs of bytes, so that the search skips far, and one made of near misses of the needle, so that skipping
+// does not pay and the search scans instead.
+std::string SkipFriendly(size_t size) {
+    return Repeat("a公", static_cast<int>(size / 4 + 1)).substr(0, size);
+}
+std::string FullOfNearMisses(const std::string& needle, size_t size) {
+    const std::string nearMiss = needle.substr(0, needle.size() - 1) + "y";
+    return Repeat(nearMiss, static_cast<int>(size / nearMiss.size() + 1)).substr(0, size);
+}
+
+} // namespace
+
+// Long needles in long texts, where the search skips ahead or scans stretch by stretch: the first match
+// counts, right at the end too, and never one that begins inside a character, runs past the end of the text
+// (here a view that stops `cut` bytes short of a longer one) or differs in anything but the case of a letter.
+TEST(Text, FindTextWithLongNeedlesInLongTexts) {
+    const std::string& needle = kLongNeedles[1];
+    const std::string& longest = kLongNeedles[2];
+    const std::string sparse = SkipFriendly(8000), dense = FullOfNearMisses(needle, 8000);
+    const int afterSparse = static_cast<int>(sparse.size()) + 1,
+              afterDense = static_cast<int>(dense.size()) + 1;
+    const std::string overlapping = Repeat("ab", 15) + "公" + Repeat("ab", 5) + "z";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string needle;
+        int start;
+        bool ignoreCase;
+        int expected;
+        size_t cut = 0;
+    } cases[] = {
+        {"at the very end", sparse + needle, needle, 1, false, afterSparse},
+        {"at the very end, among near misses", dense + needle, needle, 1, false, afterDense},
+        {"one byte short at the end", sparse + needle, needle, 1, false, -1, 1},
+        {"one byte short at the end, ignoring case", dense + needle, needle, 1, true, -1, 1},
+        {"longer than the skip table, one byte short at the end", sparse + longest, longest, 1, false, -1, 1},
+        {"the first of two", sparse + needle + sparse + needle, needle, 1, false, afterSparse},
+        {"a start on the first match", sparse + needle + sparse + needle, needle, afterSparse, false,
+         afterSparse},
+        {"a start just past the first match", sparse + needle + sparse + needle, needle, afterSparse + 1,
+         false, afterSparse * 2 + static_cast<int>(needle.size()) - 1},
+        {"a start inside a character", dense + "公" + needle, needle, afterDense + 1, true, afterDense + 3},
+        {"in another case", sparse + OtherCase(needle), needle, 1, true, afterSparse},
+        {"in another case, not ignored", sparse + OtherCase(needle), needle, 1, false, -1},
+        {"[ is not { in another case", sparse + "a{" + needle.substr(1) + "a[" + needle.substr(1),
+         "a[" + needle.substr(1), 1, true, afterSparse + static_cast<int>(needle.size()) + 1},
+        {"a needle that begins inside a character", sparse + needle, "\xBE\x84" + needle.substr(4), 1, false,
+         -1},
+        {"after near misses that overlap it", sparse + Repeat("ab", 30) + "公" + Repeat("ab", 5) + "z",
+         overlapping, 1, false, afterSparse + 30},
+        {"longer than the skip table, at the end", sparse + longest, longest, 1, false, afterSparse},
+        {"longer than the skip table, ignoring case", dense + OtherCase(longest), longest, 1, true,
+         afterDense},
+        {"longer than the skip table, its first bytes differ", sparse + "b" + longest.substr(1), longest, 1,
+         false, -1},
+        {"longer than the skip table, a byte before its last 256 differs",
+         sparse + longest.substr(0, 40) + "\xE5" + longest.substr(41), longest, 1, true, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindText(std::string_view(c.text).substr(0, c.text.size() - c.cut), c.needle, c.start,
+                           c.ignoreCase),
+                  c.expected)
+            << c.name;
+}
+
+// Each long needle at every place of texts longer than the first stretches the search takes, so that it falls
+// on each place where one probe or stretch ends and the next begins, and on the text's last place.
+TEST(Text, FindTextFindsALongNeedleAtEveryPlace) {
+    for (const std::string& needle : kLongNeedles)
+        for (std::string text : {SkipFriendly(24000), FullOfNearMisses(needle, 24000)}) {
+            for (const bool ignoreCase : {false, true})
+                ASSERT_EQ(FindText(text, needle, 1, ignoreCase), -1);
+            for (size_t at = 0; at + needle.size() <= text.size(); ++at) {
+                const std::string replaced = text.substr(at, needle.size());
+                text.replace(at, needle.size(), needle);
+                for (const bool ignoreCase : {false, true})
+                    ASSERT_EQ(FindText(text, needle, 1, ignoreCase), static_cast<int>(at + 1))
+                        << needle.size() << "-byte needle, ignoring case " << ignoreCase;
+                text.replace(at, needle.size(), replaced);
+            }
+        }
+}
+
+// Long needles over long texts agree with a plain scan: texts of many thousand bytes, needles of up to some
+// hundred, put whole into the text or as near misses, searched from anywhere.
+TEST(Text, FindTextWithLongNeedlesAgreesWithAPlainScan) {
+    const std::string pieces[] = {"a",      "A",          "b",        "c",          "公",  "告",
+                                  "\x91",   "\x8A",       "{",        "[",          "é",   "É",
+                                  "Tools ", "澄岚工具箱", "资源条目", "<a href=\"", "\r\n"};
+    ExpectAgreesWithPlainScan(
+        pieces, {.seed = 31337, .rounds = 300, .textPieces = 8000, .needlePieces = 100, .plant = true},
+        {false, true});
+}
+
+// Needles whose first and last bytes are the text's commonest (a space, an "e") but whose middle is rare,
+// at every place of a long text: the search looks for the rare middle, and must still find the needle whole
+// at the text's last place and miss it where only its middle stands.
+TEST(Text, FindTextFindsANeedleWithCommonEndsAtEveryPlace) {
+    std::string text = Repeat("the one ", 3000);
+    for (const std::string& needle : {std::string("e 澄岚工具箱 e"), std::string(" q\x7F ")}) {
+        ASSERT_EQ(FindText(text, needle), -1);
+        for (size_t at = 0; at + needle.size() <= text.size(); ++at) {
+            const std::string replaced = text.substr(at, needle.size());
+            text.replace(at, needle.size(), needle);
+            ASSERT_EQ(FindText(text, needle), static_cast<int>(at + 1)) << needle << " at " << at;
+            text[at + needle.size() - 1] = 'x'; // only its middle left
+            ASSERT_EQ(FindText(text, needle), -1) << needle << " at " << at;
+            text.replace(at, needle.size(), replaced);
+        }
+    }
+}
+
+// A text so full of the needle's bytes that scanning for two of them stops at most places, so the search
+// hands the rest of the text over to one that skips: the needle is found wherever it stands, on both sides
+// of that hand-over and at the text's last place, and nowhere it does not.
+TEST(Text, FindTextInATextFullOfTheNeedlesBytes) {
+    uint32_t state = 4242;
+    std::string text(200000, 'a');
+    for (char& c : text) {
+        state = state * 1664525 + 1013904223;
+        c = "abcd"[state >> 30];
+    }
+    for (const std::string& needle : {std::string("dcbad"), std::string("abcddcbaabcddcba")}) {
+        std::vector<size_t> places;
+        for (size_t at = 0; at < 40; ++at)
+            for (size_t around : {size_t{0}, size_t{65536}, size_t{131072}, text.size() - needle.size() - 39})
+                places.push_back(around + at);
+        for (size_t at : places) {
+            std::string planted = text;
+            planted.replace(at, needle.size(), needle);
+            for (const int start : {1, 2, 70000})
+                ASSERT_EQ(FindText(planted, needle, start), PlainFind(planted, needle, start, false))
+                    << needle << " at " << at << " from " << start;
+            ASSERT_EQ(FindText(std::string_view(planted).substr(0, at + needle.size() - 1), needle),
+                      PlainFind(planted.substr(0, at + needle.size() - 1), needle, 1, false))
+                << needle << " cut short at " << at;
+        }
+    }
 }
 
 // Input far longer than any piece the decoder works in, with bytes GBK cannot decode spread through it.
