@@ -112,12 +112,12 @@ struct ByteTest {
            (m == 2 || Equal(text.substr(at + 1, m - 2), needle.substr(1, m - 2), ignoreCase));
 }
 
-// Horspool's search on pairs of bytes: the pair that ends a window, looked up in a table of where pairs stand
-// in the needle, tells how far the window may move; a pair the needle lacks moves it by the needle's length
-// less one. For needles of 2 to 256 bytes.
-template <bool kFold> class PairSkip {
+// Horspool's search on pairs of bytes, ignoring case: the pair that ends a window, looked up in a table of
+// where pairs stand in the needle, tells how far the window may move; a pair the needle lacks moves it by the
+// needle's length less one. For needles of 2 to 256 bytes.
+class FoldedPairSkip {
   public:
-    explicit PairSkip(std::string_view needle) : needle_(needle), m1_(needle.size() - 1) {
+    explicit FoldedPairSkip(std::string_view needle) : needle_(needle), m1_(needle.size() - 1) {
         std::memset(shift_, 0, sizeof shift_);
         for (size_t k = 1; k < m1_; ++k)
             shift_[Hash(needle.data() + k)] = static_cast<uint8_t>(k);
@@ -145,7 +145,7 @@ template <bool kFold> class PairSkip {
                 continue;
             }
             budget -= kCheckCost;
-            if (Equal(std::string_view(text + p, needle_.size()), needle_, kFold)) {
+            if (EqualIgnoringCase(std::string_view(text + p, needle_.size()), needle_)) {
                 at = p;
                 return p;
             }
@@ -159,7 +159,7 @@ template <bool kFold> class PairSkip {
     static constexpr int kStopCost = 6;
     static constexpr int kCheckCost = 8;
 
-    static unsigned Byte(char c) { return static_cast<unsigned char>(kFold ? Lower(c) : c); }
+    static unsigned Byte(char c) { return static_cast<unsigned char>(Lower(c)); }
     // The pair that ends at `p`.
     static unsigned Hash(const char* p) { return (Byte(p[-1]) << 4 ^ Byte(p[0])) & 0xFFF; }
 
@@ -182,7 +182,7 @@ class Search {
         if (last_ - std::min(i, last_) < kSkipSpan)
             return pairScan(i, last_);
         if (ignoreCase_)
-            return needle_.size() < kSkipFrom ? pairScan(i, last_) : skipSearch<true>(i);
+            return needle_.size() < kSkipFrom ? pairScan(i, last_) : foldedSkipSearch(i);
         // memmem's skips by pairs of bytes reach as far as a needle this long allows.
         if (needle_.size() >= kSkipFrom)
             return Memmem(i, last_);
@@ -299,19 +299,19 @@ class Search {
                    : std::string_view::npos;
     }
 
-    // Skips while they reach far; where the text is full of the needle's pairs, a stretch by pairs instead,
-    // longer each time the skips fall short again. A needle too long for the skip table is skipped by its
-    // last 256 bytes.
-    template <bool kFold> size_t skipSearch(size_t i) const {
+    // Ignoring case, where memmem cannot serve: skips while they reach far; where the text is full of the
+    // needle's pairs, a stretch by pairs instead, longer each time the skips fall short again. A needle too
+    // long for the skip table is skipped by its last 256 bytes.
+    size_t foldedSkipSearch(size_t i) const {
         const size_t offset = needle_.size() - std::min<size_t>(needle_.size(), 256);
-        const PairSkip<kFold> skip(needle_.substr(offset));
+        const FoldedPairSkip skip(needle_.substr(offset));
         const size_t worth = text_.size() > kCachedText ? kUncachedSkipWorth : kSkipWorth;
         size_t stretch = kFirstStretch;
         while (i <= last_) {
             size_t at = i + offset;
             if (const size_t found = skip.run(text_.data(), at, last_ + offset, kProbeBudget);
                 found != std::string_view::npos) {
-                if (Equal(text_.substr(found - offset, offset), needle_.substr(0, offset), kFold))
+                if (EqualIgnoringCase(text_.substr(found - offset, offset), needle_.substr(0, offset)))
                     return found - offset;
                 i = found - offset + 1;
                 continue;
